@@ -1,0 +1,105 @@
+#pragma once
+
+// The narrow interfaces through which the windows use the media component:
+// a decoder that reports the facts of a file, an encoder that runs jobs on the
+// ffmpeg program, and a player that previews a file in a widget. Forms hold
+// these interfaces, so tests can script exact event sequences with a double.
+// All calls are made on the GUI thread, and every signal is emitted there.
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "common/int64pair.h"
+
+class QWidget;
+
+namespace media {
+
+class Decoder {
+  public:
+    virtual ~Decoder() = default;
+    virtual bool Open(const QString& path) = 0;  // true when the file could be read
+    virtual void Close() = 0;
+    virtual QString LastError() const = 0;
+    virtual int VideoStreamIndex() const = 0;  // -1 when there is none
+    virtual int AudioStreamIndex() const = 0;  // -1 when there is none
+    virtual int FrameWidth(int stream) const = 0;
+    virtual int FrameHeight(int stream) const = 0;
+    virtual QString VideoCodecName(int stream) const = 0;
+    virtual QString AudioCodecName(int stream) const = 0;
+    virtual int AudioChannels(int stream) const = 0;
+    virtual int VideoStreamCount() const = 0;
+    virtual Int64Pair FileSize() const = 0;  // bytes
+    virtual Int64Pair Duration() const = 0;  // microseconds
+};
+
+class Encoder : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    virtual bool LibrariesLoaded() const = 0;
+    virtual bool LoadLibraries(const QString& folder) = 0;
+    virtual void ClearTasks() = 0;
+    // New task with its first input; inputOptions is "" or "-TimeStart <seconds>".
+    // Gives the task index, below 0 when the input cannot be opened.
+    virtual int AddInput(const QString& path, const QString& inputOptions) = 0;
+    virtual int AppendInput(int task, const QString& path) = 0;  // below 0 = failure
+    virtual int SetOutput(int task, const QString& path, const QString& options) = 0;
+    virtual void DropTask(int task) = 0;
+    virtual void Start() = 0;  // returns at once; the job reports by signals
+    virtual void Stop() = 0;   // ends the running job; no partial output remains
+    virtual QString LastError() const = 0;
+
+  signals:
+    void Progress(Int64Pair bytesWritten, Int64Pair position, Int64Pair total);
+    void TaskFinished(int index, bool finished, bool error, const QString& message);
+};
+
+class Player : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    virtual bool LibrariesLoaded() const = 0;
+    virtual bool LoadLibraries(const QString& folder) = 0;
+    // Opens `path` into `target`; MediaOpened is emitted before this returns.
+    virtual bool Open(const QString& path, QWidget* target, bool startPaused) = 0;
+    virtual QString LastError() const = 0;
+    virtual void Close() = 0;
+    virtual void Pause() = 0;
+    virtual void Resume() = 0;
+    virtual void TogglePause() = 0;
+    virtual void Play() = 0;
+    virtual bool IsPaused() const = 0;
+    virtual int PlayState() const = 0;
+    // flags 4: the rewind at the end of the stream; exact: seek to the exact frame.
+    virtual void Seek(Int64Pair position, int flags, bool exact) = 0;
+    virtual int DisplayWidth() const = 0;
+    virtual int DisplayHeight() const = 0;
+    virtual void SetDisplayWidth(int w) = 0;
+    virtual void SetDisplayHeight(int h) = 0;
+    virtual int FrameWidth() const = 0;
+    virtual int FrameHeight() const = 0;
+    virtual void SetFrameWidth(int w) = 0;
+    virtual void SetFrameHeight(int h) = 0;
+    virtual void ApplySizes() = 0;
+    virtual QWidget* VideoWindow() const = 0;  // nullptr when there is none
+    virtual int Volume() const = 0;            // 0 to 128
+    virtual void SetVolume(int volume) = 0;
+    virtual bool Mute() const = 0;
+    virtual void SetMute(bool mute) = 0;
+    // Writes the current frame as a JPEG at the source's frame size; true when written.
+    virtual bool SaveFrame(const QString& jpegPath) = 0;
+
+  signals:
+    void MediaOpened(Int64Pair duration, int width, int height);
+    void PositionChanged(Int64Pair position);
+    void StateChanged(int state);  // 5: end of the stream
+};
+
+// The real component, on libavformat, the ffmpeg program and libmpv.
+std::unique_ptr<Decoder> CreateDecoder();
+std::unique_ptr<Encoder> CreateEncoder(QObject* parent = nullptr);
+std::unique_ptr<Player> CreatePlayer(QObject* parent = nullptr);
+
+}  // namespace media
