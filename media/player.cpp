@@ -1,0 +1,600 @@
+#include "media/player.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QWidget>
+#include <clocale>
+#include <vector>
+
+#include "media/player_logic.h"
+
+namespace media {
+
+namespace {
+
+// Ids of the observed properties, handed back in the change events.
+enum : uint64_t { kObserveTimePos = 1, kObservePause, kObserveEof };
+
+// Audio goes to the desktop's output; KV_PLAYER_AO chooses the drivers instead
+// ("null" in the tests).
+QByteArray ChosenAudioOutputs() {
+    return AudioOutputs(qEnvironmentVariable("KV_PLAYER_AO"), QFileInfo::exists("/dev/snd"))
+        .toUtf8();
+}
+
+}  // namespace
+
+MpvPlayer::MpvPlayer(QObject* parent) : Player(parent) {}
+
+MpvPlayer::~MpvPlayer() {
+    if (video_) {
+        delete video_.data();
+    }
+    DestroyCore();
+}
+
+bool MpvPlayer::LibrariesLoaded() const {
+    return mpv_ != nullptr;
+}
+
+// libmpv is a system library: the folder of the original codec libraries is not
+// needed; loading means starting an mpv core.
+bool MpvPlayer::LoadLibraries(const QString&) {
+    return EnsureCore();
+}
+
+bool MpvPlayer::EnsureCore() {
+    if (mpv_) {
+        return true;
+    }
+    // mpv refuses to work under a locale whose numbers are not C's; Qt set the
+    // user's locale at start-up. Qt's own number formatting does not use it.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* handle = mpv_create();
+    if (!handle) {
+        lastError_ = QStringLiteral("The video library (libmpv) could not be started.");
+        return false;
+    }
+    const std::vector<std::pair<const char*, QByteArray>> options = {
+        {"config", "no"},
+        {"terminal", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"osc", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"resume-playback", "no"},
+        {"stop-screensaver", "no"},
+        {"idle", "yes"},
+        {"keep-open", "yes"},
+        {"vo", "libmpv"},
+        {"hwdec", "no"},
+        {"ao", ChosenAudioOutputs()},
+        {"audio-fallback-to-null", "yes"},
+        {"audio-display", "no"},
+        {"sub-auto", "no"},
+        {"osd-level", "0"},
+        {"hr-seek", "default"},
+        {"screenshot-format", "jpg"},
+        {"screenshot-jpeg-quality", "90"},
+        {"volume", QByteArray::number(MpvVolume(volume_), 'f', 4)},
+        {"mute", mute_ ? "yes" : "no"},
+    };
+    for (const auto& [name, value] : options) {
+        mpv_set_option_string(handle, name, value.constData());  // an unknown option is skipped
+    }
+    if (mpv_initialize(handle) < 0) {
+        mpv_terminate_destroy(handle);
+        lastError_ = QStringLiteral("The video library (libmpv) could not be initialised.");
+        return false;
+    }
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&render_, handle, params) < 0) {
+        render_ = nullptr;
+        mpv_terminate_destroy(handle);
+        lastError_ = QStringLiteral("The video library (libmpv) offers no software renderer.");
+        return false;
+    }
+    mpv_ = handle;
+    mpv_render_context_set_update_callback(render_, &MpvPlayer::OnRenderUpdate, this);
+    mpv_observe_property(mpv_, kObserveTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, kObservePause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, kObserveEof, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_request_log_messages(mpv_, "error");
+    mpv_set_wakeup_callback(mpv_, &MpvPlayer::OnWakeup, this);
+    return true;
+}
+
+void MpvPlayer::DestroyCore() {
+    if (!mpv_) {
+        return;
+    }
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    if (render_) {
+        mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+        mpv_render_context_free(render_);  // before the core, as mpv requires
+        render_ = nullptr;
+    }
+    mpv_terminate_destroy(mpv_);
+    mpv_ = nullptr;
+}
+
+// Called on one of mpv's threads: only hands the work to the GUI thread, once.
+void MpvPlayer::OnWakeup(void* self) {
+    auto* player = static_cast<MpvPlayer*>(self);
+    if (!player->drainPosted_.exchange(true)) {
+        QMetaObject::invokeMethod(
+            player,
+            [player] {
+                player->drainPosted_ = false;
+                player->DrainEvents();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MpvPlayer::OnRenderUpdate(void* self) {
+    auto* player = static_cast<MpvPlayer*>(self);
+    player->renderWanted_ = true;
+    if (!player->renderPosted_.exchange(true)) {
+        QMetaObject::invokeMethod(
+            player,
+            [player] {
+                player->renderPosted_ = false;
+                if (player->renderWanted_) {
+                    player->RenderFrame();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MpvPlayer::DrainEvents() {
+    while (mpv_) {
+        const mpv_event* event = mpv_wait_event(mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE) {
+            break;
+        }
+        HandleEvent(*event);
+    }
+}
+
+// Every branch reads what it needs from the event before it emits a signal: a
+// slot may call into the player, and the event is mpv's until the next wait.
+void MpvPlayer::HandleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+        case MPV_EVENT_START_FILE: {
+            const auto* start = static_cast<const mpv_event_start_file*>(event.data);
+            if (opening_ && !open_.started &&
+                (open_.entry < 0 || start->playlist_entry_id == open_.entry)) {
+                open_.started = true;
+                open_.entry = start->playlist_entry_id;
+            }
+            break;
+        }
+        case MPV_EVENT_FILE_LOADED:
+            if (opening_ && open_.started) {
+                open_.loaded = true;
+            }
+            break;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            if (opening_ && open_.loaded) {
+                open_.restarted = true;
+            }
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+            if (opening_) {
+                if (open_.started && end->playlist_entry_id == open_.entry && !open_.failed) {
+                    open_.failed = true;
+                    if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                        open_.error = QString::fromUtf8(mpv_error_string(end->error));
+                    } else if (end->reason == MPV_END_FILE_REASON_REDIRECT) {
+                        open_.error = QStringLiteral("it is a playlist, not a media file");
+                    } else {
+                        open_.error = QStringLiteral("it holds nothing to play");
+                    }
+                }
+            } else if (loaded_ && end->playlist_entry_id == entry_) {
+                // The open file ended by an error while playing; nothing stays open.
+                loaded_ = false;
+                hasVideo_ = false;
+                emittedState_ = playstate::kClosed;
+            }
+            break;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+            // The player's own summary of a failure, not the messages of the
+            // libraries below it or of the audio and video outputs.
+            if (opening_ && message->log_level <= MPV_LOG_LEVEL_ERROR &&
+                qstrcmp(message->prefix, "cplayer") == 0) {
+                const QString text = QString::fromUtf8(message->text).trimmed();
+                if (!text.isEmpty()) {
+                    open_.detail = text;
+                }
+            }
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<const mpv_event_property*>(event.data);
+            if (event.reply_userdata == kObserveTimePos) {
+                if (property->format == MPV_FORMAT_DOUBLE && loaded_ && !opening_) {
+                    const double seconds = *static_cast<const double*>(property->data);
+                    emit PositionChanged(MicrosFromSeconds(seconds));
+                }
+            } else if (event.reply_userdata == kObservePause) {
+                if (property->format == MPV_FORMAT_FLAG) {
+                    OnPauseChanged(*static_cast<const int*>(property->data) != 0);
+                }
+            } else if (event.reply_userdata == kObserveEof) {
+                OnEndChanged(property->format == MPV_FORMAT_FLAG &&
+                             *static_cast<const int*>(property->data) != 0);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void MpvPlayer::OnPauseChanged(bool paused) {
+    paused_ = paused;
+    if (loaded_ && !opening_ && !atEnd_) {
+        EmitState(paused ? playstate::kPaused : playstate::kPlaying);
+    }
+}
+
+void MpvPlayer::OnEndChanged(bool atEnd) {
+    if (atEnd == atEnd_) {
+        return;
+    }
+    atEnd_ = atEnd;
+    if (!loaded_ || opening_) {
+        return;
+    }
+    if (!atEnd) {
+        EmitState(paused_ ? playstate::kPaused : playstate::kPlaying);
+    } else if (!seekWhilePaused_) {
+        // Played to the end (a seek to the end while paused is not an end of play).
+        EmitState(playstate::kEnded);
+    } else {
+        emittedState_ = playstate::kStopped;
+    }
+}
+
+void MpvPlayer::EmitState(int state) {
+    if (state == emittedState_) {
+        return;
+    }
+    emittedState_ = state;
+    emit StateChanged(state);
+}
+
+bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
+    lastError_.clear();
+    if (!EnsureCore()) {
+        return false;
+    }
+    StopMedia();
+    if (const QString problem = PathProblem(path); !problem.isEmpty()) {
+        lastError_ = problem;
+        if (video_) {
+            video_->ClearPicture();
+            video_->hide();
+        }
+        return false;
+    }
+    if (video_ && video_->parentWidget() != target) {
+        delete video_.data();
+    }
+    if (target && !video_) {
+        video_ = new VideoWidget(target);
+    }
+    if (video_) {
+        video_->ClearPicture();
+        video_->hide();
+    }
+
+    SetFlag("pause", startPaused);
+    seekWhilePaused_ = false;
+    open_ = {};
+    opening_ = true;
+    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const char* args[] = {"loadfile", file.constData(), "replace", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(mpv_, args, &result) < 0) {
+        open_.failed = true;
+        open_.error = QStringLiteral("the player did not accept it");
+    } else {
+        if (result.format == MPV_FORMAT_NODE_MAP) {
+            for (int i = 0; i < result.u.list->num; ++i) {
+                if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
+                    result.u.list->values[i].format == MPV_FORMAT_INT64) {
+                    open_.entry = result.u.list->values[i].u.int64;
+                }
+            }
+        }
+        mpv_free_node_contents(&result);
+    }
+
+    // Wait for the first picture (or the audio) while handling mpv's events and
+    // drawing what it asks for, so media-opened comes before this returns.
+    QElapsedTimer clock;
+    clock.start();
+    while (!open_.failed && !(open_.loaded && open_.restarted)) {
+        if (renderWanted_) {
+            RenderFrame();
+        }
+        if (clock.elapsed() > readTimeoutMs_) {
+            open_.failed = true;
+            open_.error = QStringLiteral("it did not load within %1 seconds")
+                              .arg(QString::number(readTimeoutMs_ / 1000.0, 'g', 4));
+            break;
+        }
+        for (const mpv_event* event = mpv_wait_event(mpv_, 0.01); event->event_id != MPV_EVENT_NONE;
+             event = mpv_wait_event(mpv_, 0)) {
+            HandleEvent(*event);
+        }
+    }
+    opening_ = false;
+
+    if (open_.failed) {
+        lastError_ = OpenFailureText(path, open_.error, open_.detail);
+        Command({"stop"});
+        if (video_) {
+            video_->ClearPicture();
+            video_->hide();
+        }
+        return false;
+    }
+
+    entry_ = open_.entry;
+    loaded_ = true;
+    const QByteArray videoTrack = [this] {
+        char* vid = mpv_get_property_string(mpv_, "vid");
+        const QByteArray text(vid ? vid : "no");
+        mpv_free(vid);
+        return text;
+    }();
+    int64_t width = 0;
+    int64_t height = 0;
+    hasVideo_ = videoTrack != "no" &&
+                mpv_get_property(mpv_, "width", MPV_FORMAT_INT64, &width) >= 0 &&
+                mpv_get_property(mpv_, "height", MPV_FORMAT_INT64, &height) >= 0 && width > 0;
+    if (!hasVideo_) {
+        width = 0;
+        height = 0;
+    }
+    double duration = 0;
+    mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration);
+    source_ = QSize(static_cast<int>(width), static_cast<int>(height));
+    display_ = target ? target->size() : source_;
+    frame_ = display_;
+    paused_ = GetFlag("pause", startPaused);
+    atEnd_ = GetFlag("eof-reached", false);
+    emittedState_ = PlayStateFor(true, paused_, atEnd_);
+    if (video_ && hasVideo_) {
+        video_->setGeometry(QRect(QPoint(0, 0), display_));
+        video_->show();
+    }
+    emit MediaOpened(MicrosFromSeconds(duration), static_cast<int>(width),
+                     static_cast<int>(height));
+    if (hasVideo_ && loaded_) {
+        RenderFrame();
+        emit StateChanged(playstate::kVideoReady);
+    }
+    return true;
+}
+
+QString MpvPlayer::LastError() const {
+    return lastError_;
+}
+
+void MpvPlayer::StopMedia() {
+    if (mpv_ && loaded_) {
+        Command({"stop"});
+    }
+    loaded_ = false;
+    hasVideo_ = false;
+    atEnd_ = false;
+    entry_ = -1;
+    seekWhilePaused_ = false;
+    emittedState_ = playstate::kClosed;
+    source_ = {};
+}
+
+void MpvPlayer::Close() {
+    StopMedia();
+    if (video_) {
+        video_->ClearPicture();
+        video_->hide();
+    }
+}
+
+void MpvPlayer::Pause() {
+    SetFlag("pause", true);
+}
+
+void MpvPlayer::Resume() {
+    seekWhilePaused_ = false;
+    SetFlag("pause", false);
+}
+
+void MpvPlayer::TogglePause() {
+    if (IsPaused()) {
+        Resume();
+    } else {
+        Pause();
+    }
+}
+
+// Playing goes on from where the player stands; it does not rewind at the end,
+// so a frame refresh after a seek to the end stays there.
+void MpvPlayer::Play() {
+    Resume();
+}
+
+// At the end of the media the player stands still even before mpv has set its
+// pause there.
+bool MpvPlayer::IsPaused() const {
+    return GetFlag("pause", true) || (loaded_ && GetFlag("eof-reached", false));
+}
+
+int MpvPlayer::PlayState() const {
+    return PlayStateFor(loaded_, GetFlag("pause", true), GetFlag("eof-reached", false));
+}
+
+// Flag 4 (the rewind at the end of the stream) needs nothing more than an
+// absolute seek: mpv leaves its end state on any seek.
+void MpvPlayer::Seek(Int64Pair position, int, bool exact) {
+    if (!mpv_ || !loaded_) {
+        return;
+    }
+    if (position.ToInt64() < 0) {
+        position = {};
+    }
+    if (GetFlag("pause", false)) {
+        seekWhilePaused_ = true;
+    }
+    Command({"seek", SecondsText(position).toLatin1(), SeekMode(exact).toLatin1()});
+}
+
+void MpvPlayer::ApplySizes() {
+    if (!video_) {
+        return;
+    }
+    video_->setGeometry(0, 0, std::max(display_.width(), 0), std::max(display_.height(), 0));
+    if (loaded_ && hasVideo_) {
+        RenderFrame();  // a paused picture is drawn anew at the new size
+    }
+}
+
+QWidget* MpvPlayer::VideoWindow() const {
+    return loaded_ && hasVideo_ ? video_.data() : nullptr;
+}
+
+void MpvPlayer::SetVolume(int volume) {
+    volume_ = ClampVolume(volume);
+    if (mpv_) {
+        double value = MpvVolume(volume_);
+        mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &value);
+    }
+}
+
+bool MpvPlayer::Mute() const {
+    return GetFlag("mute", mute_);
+}
+
+void MpvPlayer::SetMute(bool mute) {
+    mute_ = mute;
+    SetFlag("mute", mute);
+}
+
+bool MpvPlayer::SaveFrame(const QString& jpegPath) {
+    if (!mpv_ || !loaded_ || !hasVideo_) {
+        lastError_ = QStringLiteral("There is no video frame to save.");
+        return false;
+    }
+    const QString writePath = SnapshotWritePath(jpegPath);
+    QFile::remove(writePath);
+    const QByteArray file = QFile::encodeName(writePath);
+    // "video": the decoded frame at its own size, without anything drawn over it.
+    // The command returns once the file is written.
+    const char* args[] = {"screenshot-to-file", file.constData(), "video", nullptr};
+    const int rc = mpv_command(mpv_, args);
+    if (rc < 0 || !QFileInfo::exists(writePath)) {
+        lastError_ = QStringLiteral("The frame could not be saved to \"%1\": %2.")
+                         .arg(jpegPath, QString::fromUtf8(mpv_error_string(rc < 0 ? rc : 0)));
+        return false;
+    }
+    if (writePath != jpegPath) {
+        QFile::remove(jpegPath);
+        if (!QFile::rename(writePath, jpegPath)) {
+            QFile::remove(writePath);
+            lastError_ = QStringLiteral("The frame could not be saved to \"%1\".").arg(jpegPath);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Draws on every update request, whether or not mpv flags a new frame: when the
+// GUI thread was busy for a while, mpv stops waiting, takes the waiting frame as
+// shown and flags nothing more, so only drawing anyway puts it on the screen.
+void MpvPlayer::RenderFrame() {
+    renderWanted_ = false;
+    if (!render_) {
+        return;
+    }
+    mpv_render_context_update(render_);  // required after each update request
+    FrameBuffer& buffer = video_ ? video_->Buffer() : scratch_;
+    buffer.Resize(RenderSize(frame_, display_, source_));
+    if (buffer.IsEmpty()) {
+        return;
+    }
+    int size[2] = {buffer.Size().width(), buffer.Size().height()};
+    size_t stride = buffer.Stride();
+    char format[] = "bgr0";
+    int block = 0;  // draw now; mpv's own clock times the pictures
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, buffer.Data()},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(render_, params) < 0) {
+        return;
+    }
+    buffer.MakeOpaque();
+    if (video_) {
+        video_->PictureRendered();
+    }
+}
+
+void MpvPlayer::SetFlag(const char* name, bool value) {
+    if (!mpv_) {
+        return;
+    }
+    int flag = value ? 1 : 0;
+    mpv_set_property(mpv_, name, MPV_FORMAT_FLAG, &flag);
+}
+
+bool MpvPlayer::GetFlag(const char* name, bool fallback) const {
+    if (!mpv_) {
+        return fallback;
+    }
+    int flag = 0;
+    return mpv_get_property(mpv_, name, MPV_FORMAT_FLAG, &flag) >= 0 ? flag != 0 : fallback;
+}
+
+void MpvPlayer::Command(std::initializer_list<QByteArray> args) {
+    if (!mpv_) {
+        return;
+    }
+    std::vector<const char*> argv;
+    for (const QByteArray& arg : args) {
+        argv.push_back(arg.constData());
+    }
+    argv.push_back(nullptr);
+    mpv_command(mpv_, argv.data());
+}
+
+std::unique_ptr<Player> CreatePlayer(QObject* parent) {
+    return std::make_unique<MpvPlayer>(parent);
+}
+
+}  // namespace media
