@@ -1,0 +1,40 @@
+#pragma once
+
+// The decoder of the media component: opens a file with libavformat and
+// answers for its streams, codecs, sizes and duration. Open reads the facts
+// at once; the file is not held open between calls.
+
+#include <optional>
+
+#include "media/media.h"
+#include "media/probe.h"
+
+namespace media {
+
+class LavDecoder : public Decoder {
+  public:
+    bool Open(const QString& path) override;
+    void Close() override;
+    QString LastError() const override { return lastError_; }
+    int VideoStreamIndex() const override;
+    int AudioStreamIndex() const override;
+    int FrameWidth(int stream) const override;
+    int FrameHeight(int stream) const override;
+    QString VideoCodecName(int stream) const override;
+    QString AudioCodecName(int stream) const override;
+    int AudioChannels(int stream) const override;
+    int VideoStreamCount() const override;
+    Int64Pair FileSize() const override;
+    Int64Pair Duration() const override;
+
+    // Everything the last successful open found; nothing after Close.
+    const std::optional<MediaFacts>& Facts() const { return facts_; }
+
+  private:
+    const StreamFacts* StreamOf(int stream, StreamFacts::Kind kind) const;
+
+    std::optional<MediaFacts> facts_;
+    QString lastError_;
+};
+
+}  // namespace media

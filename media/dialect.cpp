@@ -1,0 +1,576 @@
+#include "media/dialect.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace media::dialect {
+
+namespace {
+
+// Options that stand alone; every other option takes the next word as value.
+const QSet<QString>& Flags() {
+    static const QSet<QString> flags{"-an",
+                                     "-vn",
+                                     "-sn",
+                                     "-dn",
+                                     "-join",
+                                     "-y",
+                                     "-n",
+                                     "-shortest",
+                                     "-copyts",
+                                     "-re",
+                                     "-accurate_seek",
+                                     "-nostdin",
+                                     "-noaccurate_seek",
+                                     "-start_at_zero",
+                                     "-hide_banner",
+                                     "-nostats",
+                                     "-stats",
+                                     "-ignore_unknown",
+                                     "-copy_unknown"};
+    return flags;
+}
+
+struct Opt {
+    QString key;  // empty: a stray word that passes as it stands
+    QString value;
+    bool hasValue = false;
+};
+
+bool IsNumber(const QString& word) {
+    bool ok = false;
+    word.toDouble(&ok);
+    return ok;
+}
+
+std::vector<Opt> ParseOptions(const QStringList& words) {
+    std::vector<Opt> opts;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (w.size() > 1 && w.startsWith('-') && !IsNumber(w)) {
+            Opt o{w, {}, false};
+            if (!Flags().contains(w) && i + 1 < words.size()) {
+                o.value = words[++i];
+                o.hasValue = true;
+            }
+            opts.push_back(o);
+        } else {
+            opts.push_back({{}, w, true});
+        }
+    }
+    return opts;
+}
+
+void Flatten(const std::vector<Opt>& opts, QStringList& args) {
+    for (const Opt& o : opts) {
+        if (!o.key.isEmpty()) {
+            args << o.key;
+        }
+        if (o.hasValue) {
+            args << o.value;
+        }
+    }
+}
+
+QString Seconds(double s) {
+    return QString::number(s, 'g', 15);
+}
+
+QString MapCodec(const QString& codec) {
+    if (codec == "libfaac" || codec == "libvo_aacenc") {
+        return "aac";  // this ffmpeg's own AAC encoder
+    }
+    return codec;
+}
+
+struct Size {
+    int w = 0;
+    int h = 0;
+};
+
+std::optional<Size> ParseSize(const QString& text) {
+    static const QRegularExpression re(R"(^(\d+)x(\d+)$)");
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    return Size{m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+int Even(int v) {
+    return std::max(2, v - (v % 2));
+}
+
+// Splits a filter chain at its top-level commas (not inside quotes or
+// brackets, not after a backslash).
+QStringList SplitChain(const QString& chain) {
+    QStringList parts;
+    QString cur;
+    bool quoted = false;
+    int depth = 0;
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        const QChar c = chain[i];
+        if (c == '\\' && i + 1 < chain.size()) {
+            cur += c;
+            cur += chain[++i];
+            continue;
+        }
+        if (c == '\'') {
+            quoted = !quoted;
+        } else if (!quoted && c == '[') {
+            ++depth;
+        } else if (!quoted && c == ']') {
+            --depth;
+        } else if (!quoted && depth == 0 && c == ',') {
+            parts << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    parts << cur;
+    return parts;
+}
+
+// Translates every filter of a chain; empty pieces are dropped.
+QString TranslateChain(const QString& chain, bool* swapsSize) {
+    QStringList out;
+    for (const QString& f : SplitChain(chain)) {
+        bool swaps = false;
+        const QString t = TranslateFilter(f.trimmed(), &swaps);
+        if (swaps) {
+            *swapsSize = !*swapsSize;
+        }
+        if (!t.isEmpty()) {
+            out << t;
+        }
+    }
+    return out.join(',');
+}
+
+QString MuxerForDemuxer(const QString& demuxer) {
+    const QString first = demuxer.section(',', 0, 0);
+    if (first == "aac") {
+        return "adts";
+    }
+    return first;
+}
+
+QString LayoutFor(const QString& channels) {
+    const int n = channels.toInt();
+    if (n == 1) {
+        return "mono";
+    }
+    if (n <= 0 || n == 2) {
+        return "stereo";
+    }
+    return QString("%1c").arg(n);
+}
+
+struct OutputPlan {
+    std::vector<Opt> opts;  // output options in their order, translated
+    bool join = false;
+    bool copy = false;
+    bool noVideo = false;
+    bool noAudio = false;
+    std::optional<double> length;
+    std::vector<Opt> seek;  // a stream copy's "-ss", moved to the input side
+    QString filters;        // the video filter chain (taken out of opts)
+    int sizeAt = -1;        // index of "-s" in opts
+    int vcodecAt = -1;
+    int acodecAt = -1;
+    int targetAt = -1;
+    QString rate, sampleRate, channels, format;
+};
+
+OutputPlan ReadOutputOptions(const QString& options) {
+    OutputPlan p;
+    QString vcodec, acodec;
+    for (Opt o : ParseOptions(SplitWords(options))) {
+        const QString& k = o.key;
+        if (k == "-join") {
+            p.join = true;
+            continue;
+        }
+        if (k == "-vf" || k == "-filter:v") {
+            p.filters = o.value;
+            continue;
+        }
+        if (k == "-TimeLength") {
+            o.key = "-t";
+        }
+        if (o.key == "-t") {
+            p.length = o.value.toDouble();
+        } else if (k == "-vpre" && o.value.startsWith("libx264-")) {
+            const QString name = o.value.mid(8);
+            o = {"-preset", name == "default" ? QString("medium") : name, true};
+        } else if (k == "-vcodec" || k == "-c:v" || k == "-codec:v") {
+            o.value = MapCodec(o.value);
+            vcodec = o.value;
+            p.vcodecAt = static_cast<int>(p.opts.size());
+        } else if (k == "-acodec" || k == "-c:a" || k == "-codec:a") {
+            o.value = MapCodec(o.value);
+            acodec = o.value;
+            p.acodecAt = static_cast<int>(p.opts.size());
+        } else if (k == "-c" || k == "-codec") {
+            o.value = MapCodec(o.value);
+            vcodec = acodec = o.value;
+        } else if (k == "-an") {
+            p.noAudio = true;
+        } else if (k == "-vn") {
+            p.noVideo = true;
+        } else if (k == "-s") {
+            p.sizeAt = static_cast<int>(p.opts.size());
+        } else if (k == "-target") {
+            p.targetAt = static_cast<int>(p.opts.size());
+        } else if (k == "-r") {
+            p.rate = o.value;
+        } else if (k == "-ar") {
+            p.sampleRate = o.value;
+        } else if (k == "-ac") {
+            p.channels = o.value;
+        } else if (k == "-f") {
+            p.format = o.value;
+        }
+        p.opts.push_back(o);
+    }
+    p.copy = vcodec == "copy" || acodec == "copy";
+    if (p.copy) {
+        // A stream copy can only start on a keyframe: seek on the input side,
+        // where ffmpeg begins at a keyframe, instead of cutting packets.
+        std::vector<Opt> kept;
+        for (const Opt& o : p.opts) {
+            (o.key == "-ss" ? p.seek : kept).push_back(o);
+        }
+        // Indexes above were taken before the move; they are not used for copies.
+        p.opts = kept;
+        p.sizeAt = p.vcodecAt = p.acodecAt = p.targetAt = -1;
+    }
+    return p;
+}
+
+// Input options of the dialect; gives the start in seconds through `start`.
+std::vector<Opt> ReadInputOptions(const QString& options, double* start) {
+    std::vector<Opt> opts = ParseOptions(SplitWords(options));
+    for (Opt& o : opts) {
+        if (o.key == "-TimeStart") {
+            o.key = "-ss";
+        }
+        if (o.key == "-ss") {
+            *start = std::max(0.0, o.value.toDouble());
+        }
+    }
+    return opts;
+}
+
+QString FileArg(const QString& path) {
+    return "file:" + path;
+}
+
+// The concat filter graph of a converting join: every input brought to one
+// size, frame rate, sample rate and layout; silence (or black) stands in for
+// a missing stream so the segments stay in step.
+QString JoinGraph(const std::vector<Input>& inputs, const OutputPlan& p, bool video, bool audio,
+                  Size size, const QString& postFilters) {
+    QString rate = p.rate;
+    QString sampleRate = p.sampleRate;
+    for (const Input& in : inputs) {
+        if (rate.isEmpty() && in.hasVideo && !in.frameRate.isEmpty()) {
+            rate = in.frameRate;
+        }
+        if (sampleRate.isEmpty() && in.hasAudio && in.sampleRate > 0) {
+            sampleRate = QString::number(in.sampleRate);
+        }
+    }
+    if (rate.isEmpty()) {
+        rate = "25";
+    }
+    if (sampleRate.isEmpty()) {
+        sampleRate = "44100";
+    }
+    const QString layout = LayoutFor(p.channels);
+    const QString wh = QString("%1:%2").arg(size.w).arg(size.h);
+    QString graph;
+    QString segments;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const Input& in = inputs[i];
+        const double d = std::max(in.duration, 0.04);
+        if (video) {
+            if (in.hasVideo) {
+                graph += QString(
+                             "[%1:v:0]scale=%2:force_original_aspect_ratio=decrease,"
+                             "pad=%2:(ow-iw)/2:(oh-ih)/2,setsar=1,fps=%3,format=yuv420p"
+                             "[v%1];")
+                             .arg(i)
+                             .arg(wh, rate);
+            } else {
+                graph += QString("color=c=black:s=%2x%3:r=%4:d=%5,format=yuv420p[v%1];")
+                             .arg(i)
+                             .arg(size.w)
+                             .arg(size.h)
+                             .arg(rate, Seconds(d));
+            }
+            segments += QString("[v%1]").arg(i);
+        }
+        if (audio) {
+            if (in.hasAudio) {
+                graph += QString("[%1:a:0]aresample=%2,aformat=channel_layouts=%3[a%1];")
+                             .arg(i)
+                             .arg(sampleRate, layout);
+            } else {
+                graph += QString("anullsrc=r=%2:cl=%3,atrim=duration=%4[a%1];")
+                             .arg(i)
+                             .arg(sampleRate, layout, Seconds(d));
+            }
+            segments += QString("[a%1]").arg(i);
+        }
+    }
+    graph +=
+        segments +
+        QString("concat=n=%1:v=%2:a=%3").arg(inputs.size()).arg(video ? 1 : 0).arg(audio ? 1 : 0);
+    if (video) {
+        graph += postFilters.isEmpty() ? "[v]" : "[vj];[vj]" + postFilters + "[v]";
+    }
+    if (audio) {
+        graph += "[a]";
+    }
+    return graph;
+}
+
+}  // namespace
+
+QStringList SplitWords(const QString& text) {
+    QStringList words;
+    QString cur;
+    bool inWord = false;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;  // "" is an empty word
+        } else if (!quoted && c.isSpace()) {
+            if (inWord) {
+                words << cur;
+                cur.clear();
+                inWord = false;
+            }
+        } else {
+            cur += c;
+            inWord = true;
+        }
+    }
+    if (inWord) {
+        words << cur;
+    }
+    return words;
+}
+
+QString TranslateFilter(const QString& filter, bool* swapsSize) {
+    static const QRegularExpression re(R"(^rotate=([-+]?\d+(?:\.\d+)?)$)");
+    const auto m = re.match(filter);
+    if (!m.hasMatch()) {
+        return filter;
+    }
+    const double degrees = m.captured(1).toDouble();
+    double turn = std::fmod(degrees, 360.0);
+    if (turn < 0) {
+        turn += 360.0;
+    }
+    if (turn == 0.0) {
+        return {};
+    }
+    if (turn == 90.0) {
+        *swapsSize = true;
+        return "transpose=clock";
+    }
+    if (turn == 270.0) {
+        *swapsSize = true;
+        return "transpose=cclock";
+    }
+    if (turn == 180.0) {
+        return "hflip,vflip";
+    }
+    return "rotate=" + QString::number(degrees * std::numbers::pi / 180.0, 'g', 15);
+}
+
+QString ConcatListLine(const QString& path) {
+    QString escaped = FileArg(path);
+    escaped.replace("'", "'\\''");
+    return "file '" + escaped + "'\n";
+}
+
+QString TargetWithNorm(const QString& target, double frameRate) {
+    static const QSet<QString> bare{"vcd", "svcd", "dvd", "dv", "dv50"};
+    if (!bare.contains(target)) {
+        return target;
+    }
+    const bool pal =
+        frameRate <= 0 || std::abs(frameRate - 25.0) < 0.01 || std::abs(frameRate - 50.0) < 0.01;
+    return (pal ? "pal-" : "ntsc-") + target;
+}
+
+bool H263AcceptsSize(int width, int height) {
+    static const Size sizes[] = {{128, 96}, {176, 144}, {352, 288}, {704, 576}, {1408, 1152}};
+    return std::any_of(std::begin(sizes), std::end(sizes),
+                       [&](const Size& s) { return s.w == width && s.h == height; });
+}
+
+Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
+                  const QString& options, const QString& listPath) {
+    Command cmd;
+    OutputPlan p = ReadOutputOptions(options);
+    const bool join = p.join && inputs.size() > 1;
+
+    // Inputs, and the length they give.
+    double total = 0.0;
+    std::vector<std::vector<Opt>> inputOpts;
+    for (const Input& in : inputs) {
+        double start = 0.0;
+        inputOpts.push_back(ReadInputOptions(in.options, &start));
+        for (const Opt& s : p.seek) {
+            start = std::max(start, s.value.toDouble());
+        }
+        if (in.duration > 0) {
+            total += std::max(0.0, in.duration - start);
+        }
+    }
+    if (!join && !inputs.empty()) {
+        double start = 0.0;
+        ReadInputOptions(inputs[0].options, &start);
+        for (const Opt& s : p.seek) {
+            start = std::max(start, s.value.toDouble());
+        }
+        total = std::max(0.0, inputs[0].duration - start);
+    }
+    if (p.length && *p.length > 0) {
+        total = total > 0 ? std::min(total, *p.length) : *p.length;
+    }
+    cmd.totalSeconds = total;
+
+    if (join && p.copy) {
+        cmd.args << "-f"
+                 << "concat"
+                 << "-safe"
+                 << "0";
+        Flatten(p.seek, cmd.args);
+        cmd.args << "-i" << FileArg(listPath);
+        cmd.listFile = "ffconcat version 1.0\n";
+        for (const Input& in : inputs) {
+            cmd.listFile += ConcatListLine(in.path);
+        }
+    } else {
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            if (!join && i > 0) {
+                break;  // without "-join" a task writes its first input only
+            }
+            Flatten(inputOpts[i], cmd.args);
+            Flatten(p.seek, cmd.args);
+            cmd.args << "-i" << FileArg(inputs[i].path);
+        }
+    }
+
+    const Input* firstVideo = nullptr;
+    bool anyAudio = false;
+    for (const Input& in : inputs) {
+        if (in.hasVideo && !firstVideo) {
+            firstVideo = &in;
+        }
+        anyAudio = anyAudio || in.hasAudio;
+        if (!join) {
+            break;
+        }
+    }
+    const bool video = !p.noVideo && firstVideo != nullptr;
+    const bool audio = !p.noAudio && anyAudio;
+
+    if (!p.copy) {
+        bool swapsSize = false;
+        QString chain = TranslateChain(p.filters, &swapsSize);
+
+        // Output size: "-s" turned with the picture and made even (4:2:0
+        // encoders need even sizes); without "-s" a join takes the smallest
+        // input frame and a cut rounds its own size down to even numbers.
+        std::optional<Size> size;
+        if (p.sizeAt >= 0) {
+            Opt& s = p.opts[static_cast<size_t>(p.sizeAt)];
+            if (auto parsed = ParseSize(s.value)) {
+                size = swapsSize ? Size{parsed->h, parsed->w} : *parsed;
+                size = Size{Even(size->w), Even(size->h)};
+                s.value = QString("%1x%2").arg(size->w).arg(size->h);
+            }
+        }
+        if (video && !join && !size) {
+            chain += QString(chain.isEmpty() ? "" : ",") + "scale=trunc(iw/2)*2:trunc(ih/2)*2";
+        }
+
+        if (p.targetAt >= 0) {
+            Opt& t = p.opts[static_cast<size_t>(p.targetAt)];
+            double rate = p.rate.isEmpty() ? 0.0 : p.rate.toDouble();
+            if (rate <= 0 && firstVideo) {
+                rate = firstVideo->frameRateValue;
+            }
+            t.value = TargetWithNorm(t.value, rate);
+        }
+
+        // 3gp: this ffmpeg has no AMR encoder, and H.263 takes only its five sizes.
+        const QString ext = QFileInfo(outputPath).suffix().toLower();
+        if (p.format == "3gp" || (p.format.isEmpty() && ext == "3gp")) {
+            if (audio && p.acodecAt < 0) {
+                p.opts.push_back({"-acodec", "aac", true});
+            }
+            if (video && p.vcodecAt < 0 && !(size && H263AcceptsSize(size->w, size->h))) {
+                p.opts.push_back({"-vcodec", "mpeg4", true});
+            }
+        }
+
+        if (join) {
+            Size joinSize{0, 0};
+            if (size) {
+                joinSize = *size;
+            } else if (video) {
+                for (const Input& in : inputs) {
+                    if (in.hasVideo && in.width > 0 && in.height > 0 &&
+                        (joinSize.w == 0 ||
+                         int64_t(in.width) * in.height < int64_t(joinSize.w) * joinSize.h)) {
+                        joinSize = {in.width, in.height};
+                    }
+                }
+                joinSize = {Even(joinSize.w), Even(joinSize.h)};
+            }
+            if (video || audio) {
+                cmd.args << "-filter_complex"
+                         << JoinGraph(inputs, p, video, audio, joinSize, chain);
+            }
+            if (video) {
+                cmd.args << "-map"
+                         << "[v]";
+            }
+            if (audio) {
+                cmd.args << "-map"
+                         << "[a]";
+            }
+        } else if (video && !chain.isEmpty()) {
+            cmd.args << "-vf" << chain;
+        }
+    }
+
+    Flatten(p.opts, cmd.args);
+    if (p.copy && !cmd.args.contains("-avoid_negative_ts")) {
+        cmd.args << "-avoid_negative_ts"
+                 << "make_zero";
+    }
+    if (p.format.isEmpty() && QFileInfo(outputPath).suffix().isEmpty() && !inputs.empty() &&
+        !inputs[0].formatName.isEmpty()) {
+        // No extension to choose the muxer by: keep the source's container.
+        cmd.args << "-f" << MuxerForDemuxer(inputs[0].formatName);
+    }
+    cmd.args << FileArg(outputPath);
+    return cmd;
+}
+
+}  // namespace media::dialect

@@ -1,0 +1,74 @@
+#pragma once
+
+// The option dialect of the media component, turned into an ffmpeg argument
+// vector. Everything here is pure: the caller supplies what it probed about
+// the inputs and gets back the arguments (never a shell command line), the
+// text of a concat list where one is needed, and the job's total length.
+//
+// The dialect is ffmpeg's own option syntax plus these words:
+//   "-TimeStart S" (input option)  start reading at S seconds (input-side -ss)
+//   "-TimeLength S"                length of the output (-t)
+//   "-join"                        the inputs one after another into the output
+//   "-vpre libx264-NAME"           the x264 preset NAME ("default" is "medium")
+//   "rotate=D" in the video filter chain, D in degrees clockwise
+// and the translation keeps old option strings working on today's ffmpeg
+// (libfaac, "-target dvd" without a norm, 3gp's missing AMR encoder, H.263's
+// fixed picture sizes, odd frame sizes, keyframe-exact stream-copy cuts).
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace media::dialect {
+
+// Splits an option string into words as a shell would for the simple case:
+// blanks separate words and double quotes group (the quotes are removed).
+// Nothing else has a meaning: no escapes, no variables, no globbing.
+QStringList SplitWords(const QString& text);
+
+// What the translator needs to know about one input.
+struct Input {
+    QString path;           // absolute
+    QString options;        // the input's option string ("" or "-TimeStart 1.5")
+    double duration = 0.0;  // seconds; 0 when unknown
+    bool hasVideo = false;
+    int width = 0;
+    int height = 0;
+    QString frameRate;  // as ffmpeg reads it ("30000/1001"); empty when unknown
+    double frameRateValue = 0.0;
+    bool hasAudio = false;
+    int sampleRate = 0;
+    int channels = 0;
+    QString formatName;  // demuxer names, as libavformat gives them
+};
+
+struct Command {
+    QStringList args;           // ffmpeg's arguments after the program name
+    QString listFile;           // concat list to write at the list path; empty when none
+    double totalSeconds = 0.0;  // length of the output to expect; 0 when unknown
+};
+
+// Translates a job: `inputs` in order, the file to write, the output option
+// string, and where a concat list would be written. The arguments start with
+// the inputs and end with the output; logging and progress options are the
+// caller's.
+Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
+                  const QString& options, const QString& listPath);
+
+// Pieces of the translation, exposed for tests.
+
+// "rotate=D" (degrees clockwise) as ffmpeg filters; `swapsSize` is set when
+// the picture turns by a quarter. Other filters come back unchanged.
+QString TranslateFilter(const QString& filter, bool* swapsSize);
+
+// A path as a line of an ffconcat list.
+QString ConcatListLine(const QString& path);
+
+// "-target" value with a norm: "dvd" becomes "pal-dvd" at 25 or 50 frames per
+// second and "ntsc-dvd" otherwise; a value with a norm stays as it is.
+QString TargetWithNorm(const QString& target, double frameRate);
+
+// True when the H.263 encoder accepts this picture size.
+bool H263AcceptsSize(int width, int height);
+
+}  // namespace media::dialect

@@ -1,0 +1,447 @@
+#include "media/encoder.h"
+
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+
+#include "media/probe.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace media {
+
+namespace {
+
+// How long Stop lets ffmpeg end by itself before it is killed.
+constexpr int kTerminateWaitMs = 1500;
+
+dialect::Input InputFrom(const QString& path, const QString& options, const MediaFacts& f) {
+    dialect::Input in;
+    in.path = path;
+    in.options = options;
+    in.duration = static_cast<double>(f.durationUs) / 1e6;
+    in.formatName = f.formatName;
+    if (const StreamFacts* v = f.Video()) {
+        in.hasVideo = true;
+        in.width = v->width;
+        in.height = v->height;
+        in.frameRate = v->frameRate;
+        in.frameRateValue = v->frameRateValue;
+    }
+    if (const StreamFacts* a = f.Audio()) {
+        in.hasAudio = true;
+        in.sampleRate = a->sampleRate;
+        in.channels = a->channels;
+    }
+    return in;
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0) {
+        return false;
+    }
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Checks what the libraries can tell before a job runs: a muxer for the
+// output and every encoder the arguments name.
+QString CheckArguments(const QStringList& args, const QString& outputPath) {
+    QString format;
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        const QString& k = args[i];
+        const QString& v = args[i + 1];
+        if (k == "-vcodec" || k == "-acodec" || k == "-c:v" || k == "-c:a" || k == "-c" ||
+            k == "-codec" || k == "-codec:v" || k == "-codec:a") {
+            if (v != "copy" && !avcodec_find_encoder_by_name(v.toUtf8().constData())) {
+                return QString("Unknown encoder '%1'").arg(v);
+            }
+        } else if (k == "-f" && i + 2 < args.size() && args.lastIndexOf("-i") < i) {
+            format = v;
+        } else if (k == "-target") {
+            format = "mpeg";
+        }
+    }
+    const QByteArray f = format.toUtf8();
+    const QByteArray name = QFileInfo(outputPath).fileName().toUtf8();
+    if (!av_guess_format(format.isEmpty() ? nullptr : f.constData(), name.constData(), nullptr)) {
+        return format.isEmpty()
+                   ? QString("Unable to find a suitable output format for '%1'").arg(outputPath)
+                   : QString("Requested output format '%1' is not a suitable output format")
+                         .arg(format);
+    }
+    return {};
+}
+
+// The mode a newly created file gets here: 0666 less the process's umask.
+mode_t NewFileMode() {
+    mode_t mask = 022;
+    QFile status("/proc/self/status");
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint v = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) {
+                    mask = static_cast<mode_t>(v);
+                }
+            }
+        }
+    }
+    return 0666 & ~mask;
+}
+
+// Gives the finished temporary file the usual permissions and puts it in
+// place of `target` in one step (an existing file is replaced atomically).
+bool MoveIntoPlace(const QString& temp, const QString& target) {
+    const QByteArray from = QFile::encodeName(temp);
+    ::chmod(from.constData(), NewFileMode());
+    return std::rename(from.constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+}  // namespace
+
+QString FfmpegErrorText(const QByteArray& stderrOutput) {
+    static const QRegularExpression address(R"( @ 0x[0-9a-fA-F]+\])");
+    QStringList lines;
+    for (QString line : QString::fromUtf8(stderrOutput).split('\n')) {
+        line = line.trimmed();
+        line.replace(address, "]");
+        if (line.isEmpty() || line == "Conversion failed!" || line.startsWith("Exiting normally")) {
+            continue;
+        }
+        lines << line;
+    }
+    constexpr qsizetype kLines = 4;
+    if (lines.size() > kLines) {
+        lines = lines.mid(lines.size() - kLines);
+    }
+    return lines.join('\n');
+}
+
+FfmpegEncoder::FfmpegEncoder(QObject* parent) : Encoder(parent) {}
+
+FfmpegEncoder::~FfmpegEncoder() {
+    Stop();
+}
+
+bool FfmpegEncoder::LoadLibraries(const QString& folder) {
+    const QFileInfo own(QDir(folder).filePath("ffmpeg"));
+    if (!folder.isEmpty() && own.isFile() && own.isExecutable()) {
+        program_ = own.absoluteFilePath();
+    } else {
+        program_ = QStandardPaths::findExecutable("ffmpeg");
+    }
+    if (program_.isEmpty()) {
+        lastError_ = "The ffmpeg program was not found";
+    }
+    return !program_.isEmpty();
+}
+
+FfmpegEncoder::Task* FfmpegEncoder::FindTask(int index) {
+    for (Task& t : tasks_) {
+        if (t.index == index) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+int FfmpegEncoder::Fail(const QString& error) {
+    lastError_ = error;
+    return -1;
+}
+
+void FfmpegEncoder::ClearTasks() {
+    Stop();
+    tasks_.clear();
+    nextIndex_ = 0;
+}
+
+bool FfmpegEncoder::AddTo(Task& task, const QString& path, const QString& options) {
+    QString error;
+    const auto facts = ProbeMedia(path, &error);
+    if (!facts) {
+        lastError_ = error;
+        return false;
+    }
+    task.inputs.push_back(InputFrom(QFileInfo(path).absoluteFilePath(), options, *facts));
+    return true;
+}
+
+int FfmpegEncoder::AddInput(const QString& path, const QString& inputOptions) {
+    Task task;
+    if (!AddTo(task, path, inputOptions)) {
+        return -1;
+    }
+    task.index = nextIndex_++;
+    tasks_.push_back(std::move(task));
+    return tasks_.back().index;
+}
+
+int FfmpegEncoder::AppendInput(int task, const QString& path) {
+    Task* t = FindTask(task);
+    if (!t) {
+        return Fail(QString("There is no task %1").arg(task));
+    }
+    return AddTo(*t, path, {}) ? task : -1;
+}
+
+int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& options) {
+    Task* t = FindTask(task);
+    if (!t) {
+        return Fail(QString("There is no task %1").arg(task));
+    }
+    if (path.trimmed().isEmpty()) {
+        return Fail("No output file given");
+    }
+    const QFileInfo out(path);
+    const QString folder = out.absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        return Fail(QString("The folder '%1' does not exist").arg(folder));
+    }
+    if (out.isDir()) {
+        return Fail(QString("'%1' is a folder").arg(path));
+    }
+    for (const dialect::Input& in : t->inputs) {
+        if (out.exists() && (SameFile(in.path, out.absoluteFilePath()) ||
+                             QFileInfo(in.path).canonicalFilePath() == out.canonicalFilePath())) {
+            return Fail(QString("The output file is one of the job's inputs: '%1'").arg(path));
+        }
+    }
+    {
+        QTemporaryFile probe(QDir(folder).filePath(".kv-write-test-XXXXXX"));
+        if (!probe.open()) {
+            return Fail(
+                QString("Cannot write to the folder '%1': %2").arg(folder, probe.errorString()));
+        }
+    }
+    const dialect::Command cmd =
+        dialect::Translate(t->inputs, out.absoluteFilePath(), options, "list.ffconcat");
+    const QString problem = CheckArguments(cmd.args, out.absoluteFilePath());
+    if (!problem.isEmpty()) {
+        return Fail(problem);
+    }
+    t->output = out.absoluteFilePath();
+    t->options = options;
+    t->outputSet = true;
+    return task;
+}
+
+void FfmpegEncoder::DropTask(int task) {
+    std::erase_if(tasks_, [task](const Task& t) { return t.index == task; });
+}
+
+void FfmpegEncoder::Start() {
+    if (process_) {
+        return;  // a job runs already
+    }
+    queue_.clear();
+    for (const Task& t : tasks_) {
+        if (t.outputSet) {
+            queue_.push_back(t);
+        }
+    }
+    // The job reports by signals only, after Start has returned.
+    QTimer::singleShot(0, this, [this] { RunNext(); });
+}
+
+void FfmpegEncoder::RunNext() {
+    if (process_ || queue_.empty()) {
+        return;
+    }
+    const Task task = queue_.front();
+    queue_.pop_front();
+    running_ = task.index;
+    finalPath_ = task.output;
+    if (program_.isEmpty()) {
+        Finish(task.index, false, "The ffmpeg program was not found");
+        return;
+    }
+
+    // The temporary output keeps the extension, so ffmpeg picks the same muxer.
+    const QFileInfo out(task.output);
+    const QString suffix = out.suffix().isEmpty() ? QString() : "." + out.suffix();
+    QTemporaryFile temp(out.absolutePath() + "/." + out.completeBaseName().left(64) +
+                        "-XXXXXX.part" + suffix);
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        Finish(task.index, false,
+               QString("Cannot write to the folder '%1': %2")
+                   .arg(out.absolutePath(), temp.errorString()));
+        return;
+    }
+    tempPath_ = temp.fileName();
+    temp.close();
+
+    QTemporaryFile list(QDir(QDir::tempPath()).filePath("kv-join-XXXXXX.ffconcat"));
+    list.setAutoRemove(false);
+    if (!list.open()) {
+        Finish(task.index, false, "Cannot write the join list: " + list.errorString());
+        return;
+    }
+    listPath_ = list.fileName();
+    const dialect::Command cmd =
+        dialect::Translate(task.inputs, tempPath_, task.options, listPath_);
+    list.write(cmd.listFile.toUtf8());
+    list.close();
+    if (cmd.listFile.isEmpty()) {
+        QFile::remove(listPath_);
+        listPath_.clear();
+    }
+
+    totalSeconds_ = cmd.totalSeconds;
+    stdout_.clear();
+    stderr_.clear();
+    outTimeUs_ = 0;
+    bytes_ = 0;
+    lastArgs_ = QStringList{"-hide_banner", "-nostdin",  "-loglevel", "error",
+                            "-nostats",     "-progress", "pipe:1",    "-y"} +
+                cmd.args;
+
+    process_ = std::make_unique<QProcess>();
+    process_->setProgram(program_);
+    process_->setArguments(lastArgs_);
+    process_->setStandardInputFile(QProcess::nullDevice());
+    connect(process_.get(), &QProcess::readyReadStandardOutput, this, &FfmpegEncoder::OnStdout);
+    connect(process_.get(), &QProcess::readyReadStandardError, this, &FfmpegEncoder::OnStderr);
+    connect(process_.get(), &QProcess::finished, this, &FfmpegEncoder::OnFinished);
+    connect(process_.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            OnFinished(-1, QProcess::CrashExit);
+        }
+    });
+    process_->start();
+}
+
+void FfmpegEncoder::OnStdout() {
+    if (!process_) {
+        return;
+    }
+    stdout_ += process_->readAllStandardOutput();
+    qsizetype nl;
+    while ((nl = stdout_.indexOf('\n')) >= 0) {
+        const QByteArray line = stdout_.left(nl).trimmed();
+        stdout_.remove(0, nl + 1);
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0) {
+            continue;
+        }
+        const QByteArray key = line.left(eq);
+        const QByteArray value = line.mid(eq + 1);
+        bool ok = false;
+        if (key == "out_time_us") {
+            const qint64 v = value.toLongLong(&ok);
+            if (ok) {
+                outTimeUs_ = std::max<qint64>(0, v);
+            }
+        } else if (key == "total_size") {
+            const qint64 v = value.toLongLong(&ok);
+            if (ok) {
+                bytes_ = std::max<qint64>(0, v);
+            }
+        } else if (key == "progress") {
+            emit Progress(Int64Pair::FromInt64(bytes_), Int64Pair::FromInt64(outTimeUs_),
+                          Int64Pair::FromInt64(std::llround(totalSeconds_ * 1e6)));
+        }
+    }
+}
+
+void FfmpegEncoder::OnStderr() {
+    if (!process_) {
+        return;
+    }
+    stderr_ += process_->readAllStandardError();
+    constexpr qsizetype kKeep = 64 * 1024;
+    if (stderr_.size() > kKeep) {
+        stderr_ = stderr_.right(kKeep);
+    }
+}
+
+void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
+    if (!process_) {
+        return;
+    }
+    OnStdout();
+    OnStderr();
+    const bool started = process_->error() != QProcess::FailedToStart;
+    process_.release()->deleteLater();
+
+    QString message;
+    bool ok = false;
+    if (!started) {
+        message = QString("Cannot run '%1'").arg(program_);
+    } else if (status != QProcess::NormalExit) {
+        message = FfmpegErrorText(stderr_);
+        if (message.isEmpty()) {
+            message = "ffmpeg ended abnormally";
+        }
+    } else if (exitCode != 0) {
+        message = FfmpegErrorText(stderr_);
+        if (message.isEmpty()) {
+            message = QString("ffmpeg ended with exit code %1").arg(exitCode);
+        }
+    } else if (!MoveIntoPlace(tempPath_, finalPath_)) {
+        message = QString("Cannot save '%1': %2").arg(finalPath_, qt_error_string(errno));
+    } else {
+        tempPath_.clear();
+        ok = true;
+    }
+    Finish(running_, ok, message);
+}
+
+void FfmpegEncoder::Finish(int index, bool ok, const QString& message) {
+    RemoveTemporaries();
+    running_ = -1;
+    if (!ok) {
+        lastError_ = message;
+    }
+    emit TaskFinished(index, ok, !ok, message);
+    if (!queue_.empty()) {
+        QTimer::singleShot(0, this, [this] { RunNext(); });
+    }
+}
+
+void FfmpegEncoder::RemoveTemporaries() {
+    if (!tempPath_.isEmpty()) {
+        QFile::remove(tempPath_);
+        tempPath_.clear();
+    }
+    if (!listPath_.isEmpty()) {
+        QFile::remove(listPath_);
+        listPath_.clear();
+    }
+}
+
+void FfmpegEncoder::Stop() {
+    queue_.clear();
+    if (process_) {
+        std::unique_ptr<QProcess> p = std::move(process_);
+        p->disconnect(this);
+        p->terminate();  // ffmpeg ends cleanly on SIGTERM
+        if (!p->waitForFinished(kTerminateWaitMs)) {
+            p->kill();
+            p->waitForFinished(-1);
+        }
+    }
+    running_ = -1;
+    RemoveTemporaries();
+}
+
+std::unique_ptr<Encoder> CreateEncoder(QObject* parent) {
+    return std::make_unique<FfmpegEncoder>(parent);
+}
+
+}  // namespace media

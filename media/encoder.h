@@ -1,0 +1,84 @@
+#pragma once
+
+// The encoder of the media component: runs each task as one `ffmpeg` child
+// process (an argument vector, never a shell), reads its -progress output and
+// reports progress and the end of the task as signals on the GUI thread.
+// A task writes to a temporary file beside the chosen output and renames it
+// onto that name only when ffmpeg succeeded. Stop ends the child (terminate,
+// then kill) and raises no TaskFinished: the caller asked for the end.
+
+#include <QByteArray>
+#include <QProcess>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "media/dialect.h"
+#include "media/media.h"
+
+namespace media {
+
+class FfmpegEncoder : public Encoder {
+    Q_OBJECT
+  public:
+    explicit FfmpegEncoder(QObject* parent = nullptr);
+    ~FfmpegEncoder() override;
+
+    bool LibrariesLoaded() const override { return !program_.isEmpty(); }
+    bool LoadLibraries(const QString& folder) override;
+    void ClearTasks() override;
+    int AddInput(const QString& path, const QString& inputOptions) override;
+    int AppendInput(int task, const QString& path) override;
+    int SetOutput(int task, const QString& path, const QString& options) override;
+    void DropTask(int task) override;
+    void Start() override;
+    void Stop() override;
+    QString LastError() const override { return lastError_; }
+
+    // The ffmpeg program that jobs run; empty until LoadLibraries found one.
+    QString Program() const { return program_; }
+    // The arguments of the task that runs now (or ran last), for diagnostics.
+    QStringList LastArguments() const { return lastArgs_; }
+
+  private:
+    struct Task {
+        int index = 0;
+        std::vector<dialect::Input> inputs;
+        QString output;  // absolute
+        QString options;
+        bool outputSet = false;
+    };
+    Task* FindTask(int index);
+    int Fail(const QString& error);
+    bool AddTo(Task& task, const QString& path, const QString& options);
+    void RunNext();
+    void Finish(int index, bool ok, const QString& message);
+    void OnStdout();
+    void OnStderr();
+    void OnFinished(int exitCode, QProcess::ExitStatus status);
+    void RemoveTemporaries();
+
+    QString program_;
+    QString lastError_;
+    std::vector<Task> tasks_;
+    int nextIndex_ = 0;
+
+    // The running task.
+    std::deque<Task> queue_;
+    std::unique_ptr<QProcess> process_;
+    int running_ = -1;
+    QString finalPath_;
+    QString tempPath_;
+    QString listPath_;
+    double totalSeconds_ = 0.0;
+    QByteArray stdout_;
+    QByteArray stderr_;
+    qint64 outTimeUs_ = 0;
+    qint64 bytes_ = 0;
+    QStringList lastArgs_;
+};
+
+// The last meaningful lines of ffmpeg's error output, as the failure message.
+QString FfmpegErrorText(const QByteArray& stderrOutput);
+
+}  // namespace media

@@ -1,0 +1,203 @@
+#include "media/probe.h"
+
+#include <QFileInfo>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/error.h>
+}
+
+namespace media {
+
+namespace {
+
+// How much of a file the probe may read when the container has no header
+// that names every stream: enough for MPEG streams, never the whole file.
+constexpr const char* kProbeSize = "5000000";        // bytes
+constexpr const char* kAnalyzeDuration = "5000000";  // microseconds
+
+QString ErrorText(int code) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buf, sizeof buf);
+    return QString::fromUtf8(buf);
+}
+
+// Containers such as SWF carry no duration at all; for files up to this size
+// the packets are read (not decoded) to the end to find it.
+constexpr int64_t kScanLimit = 64 * 1024 * 1024;
+
+// Length of the file from the packets' time stamps, 0 when none carry one.
+int64_t ScanDuration(AVFormatContext* ctx) {
+    std::vector<int64_t> first(ctx->nb_streams, AV_NOPTS_VALUE);
+    int64_t length = 0;
+    AVPacket* pkt = av_packet_alloc();
+    while (pkt && av_read_frame(ctx, pkt) >= 0) {
+        const auto i = static_cast<size_t>(pkt->stream_index);
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (i < first.size() && ts != AV_NOPTS_VALUE) {
+            const AVRational tb = ctx->streams[i]->time_base;
+            const int64_t start = av_rescale_q(ts, tb, AV_TIME_BASE_Q);
+            const int64_t end =
+                av_rescale_q(ts + std::max<int64_t>(0, pkt->duration), tb, AV_TIME_BASE_Q);
+            if (first[i] == AV_NOPTS_VALUE || start < first[i]) {
+                first[i] = start;
+            }
+            length = std::max(length, end - first[i]);
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    return length;
+}
+
+void QuietLibraryLog() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Probing odd files makes libavformat chatty; its errors still show.
+        if (av_log_get_level() == AV_LOG_INFO) {
+            av_log_set_level(AV_LOG_ERROR);
+        }
+    });
+}
+
+struct FormatCloser {
+    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
+};
+
+// True when the header alone told everything the facts need.
+bool HeaderIsEnough(const AVFormatContext* ctx) {
+    if (ctx->ctx_flags & AVFMTCTX_NOHEADER) {
+        return false;
+    }
+    if (ctx->nb_streams == 0 || ctx->duration == AV_NOPTS_VALUE) {
+        return false;
+    }
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        const AVCodecParameters* par = st->codecpar;
+        if (par->codec_id == AV_CODEC_ID_NONE) {
+            return false;
+        }
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            (par->width <= 0 || par->height <= 0 ||
+             (st->avg_frame_rate.num <= 0 && st->r_frame_rate.num <= 0))) {
+            return false;
+        }
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO &&
+            (par->ch_layout.nb_channels <= 0 || par->sample_rate <= 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+StreamFacts FactsOf(const AVStream* st) {
+    StreamFacts f;
+    const AVCodecParameters* par = st->codecpar;
+    f.codec = QString::fromUtf8(avcodec_get_name(par->codec_id));
+    if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+        f.kind = StreamFacts::Kind::Video;
+        f.width = par->width;
+        f.height = par->height;
+        AVRational rate = st->avg_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0) {
+            rate = st->r_frame_rate;
+        }
+        if (rate.num > 0 && rate.den > 0) {
+            f.frameRate = QString("%1/%2").arg(rate.num).arg(rate.den);
+            f.frameRateValue = av_q2d(rate);
+        }
+    } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+        f.kind = StreamFacts::Kind::Audio;
+        f.channels = par->ch_layout.nb_channels;
+        f.sampleRate = par->sample_rate;
+    }
+    return f;
+}
+
+}  // namespace
+
+const StreamFacts* MediaFacts::Stream(int index) const {
+    if (index < 0 || index >= static_cast<int>(streams.size())) {
+        return nullptr;
+    }
+    return &streams[static_cast<size_t>(index)];
+}
+
+std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
+    QuietLibraryLog();
+    auto fail = [error](const QString& text) {
+        if (error) {
+            *error = text;
+        }
+        return std::nullopt;
+    };
+    if (path.isEmpty()) {
+        return fail(ErrorText(AVERROR(ENOENT)));
+    }
+    // An absolute path never reads as a protocol name ("a:b.mp4").
+    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "probesize", kProbeSize, 0);
+    av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) {
+        return fail(ErrorText(rc));
+    }
+    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
+    if (!HeaderIsEnough(ctx.get())) {
+        const int info = avformat_find_stream_info(ctx.get(), nullptr);
+        if (info < 0) {
+            return fail(ErrorText(info));
+        }
+    }
+    if (ctx->nb_streams == 0) {
+        return fail(ErrorText(AVERROR_INVALIDDATA));
+    }
+
+    MediaFacts facts;
+    facts.formatName = QString::fromUtf8(ctx->iformat->name);
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        StreamFacts f = FactsOf(st);
+        const bool picture = st->disposition & AV_DISPOSITION_ATTACHED_PIC;
+        if (f.kind == StreamFacts::Kind::Video && !picture) {
+            ++facts.videoCount;
+            if (facts.videoIndex < 0) {
+                facts.videoIndex = static_cast<int>(i);
+            }
+        } else if (f.kind == StreamFacts::Kind::Audio && facts.audioIndex < 0) {
+            facts.audioIndex = static_cast<int>(i);
+        }
+        facts.streams.push_back(std::move(f));
+    }
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0) {
+        facts.durationUs = ctx->duration;
+    } else {
+        for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+            const AVStream* st = ctx->streams[i];
+            if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+                facts.durationUs = std::max<int64_t>(
+                    facts.durationUs, av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q));
+            }
+        }
+    }
+    if (ctx->pb) {
+        facts.fileSize = std::max<int64_t>(0, avio_size(ctx->pb));
+    }
+    if (facts.durationUs == 0 && facts.fileSize > 0 && facts.fileSize <= kScanLimit) {
+        facts.durationUs = ScanDuration(ctx.get());
+    }
+    if (facts.videoIndex < 0 && facts.audioIndex < 0) {
+        return fail(QStringLiteral("No audio or video stream found"));
+    }
+    return facts;
+}
+
+}  // namespace media

@@ -1,0 +1,45 @@
+#pragma once
+
+// Reads the facts of a media file with libavformat: container, streams,
+// codecs, frame sizes, channels, frame rates and duration. Only headers and,
+// where the container has none, a bounded amount of packets are read; the
+// result is collected at once and the file is closed again.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace media {
+
+struct StreamFacts {
+    enum class Kind { Video, Audio, Other };
+    Kind kind = Kind::Other;
+    QString codec;  // libavcodec's short name ("h264", "aac")
+    int width = 0;
+    int height = 0;
+    QString frameRate;  // "num/den", empty when unknown
+    double frameRateValue = 0.0;
+    int channels = 0;
+    int sampleRate = 0;
+};
+
+struct MediaFacts {
+    QString formatName;      // demuxer short names ("mov,mp4,m4a,3gp,3g2,mj2")
+    int64_t durationUs = 0;  // 0 when unknown
+    int64_t fileSize = 0;
+    std::vector<StreamFacts> streams;  // by stream index
+    int videoIndex = -1;               // first real video stream (cover pictures do not count)
+    int audioIndex = -1;
+    int videoCount = 0;
+
+    const StreamFacts* Stream(int index) const;
+    const StreamFacts* Video() const { return Stream(videoIndex); }
+    const StreamFacts* Audio() const { return Stream(audioIndex); }
+};
+
+// Facts of `path`; nothing when the file cannot be read, with the library's
+// own error text in `error`.
+std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error);
+
+}  // namespace media

@@ -1,0 +1,432 @@
+// The decoder's facts, and the encoder's failures, stop, progress, task
+// indexes, awkward paths and keyframe-exact stream-copy cuts.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "encoder_support.h"
+#include "media/decoder.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+using namespace encodertest;
+
+namespace {
+
+class EncoderBehaviour : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        av_ = Clip(*dir_, "av.mp4", {.seconds = 3, .width = 160, .height = 120});
+        audio_ = Clip(*dir_, "audio.m4a", {.seconds = 2, .width = 0, .channels = 1});
+        video_ =
+            Clip(*dir_, "video.mkv", {.seconds = 2, .width = 176, .height = 144, .audio = false});
+    }
+    static void TearDownTestSuite() { delete dir_; }
+
+    void SetUp() override {
+        out_ = std::make_unique<QTemporaryDir>();
+        avHash_ = Hash(av_);
+    }
+    void TearDown() override {
+        EXPECT_EQ(Hash(av_), avHash_);
+        EXPECT_EQ(FfmpegChildren(), 0);
+    }
+    QString Out(const QString& name) const { return out_->filePath(name); }
+
+    static Job RunOne(const QStringList& inputs, const QString& output, const QString& options,
+                      const QString& inputOptions = {}) {
+        std::vector<Job> jobs(1);
+        jobs[0].name = output;
+        jobs[0].inputs = inputs;
+        jobs[0].inputOptions = inputOptions;
+        jobs[0].output = output;
+        jobs[0].options = options;
+        RunAll(jobs);
+        return std::move(jobs[0]);
+    }
+
+    static inline QTemporaryDir* dir_ = nullptr;
+    static inline QString av_, audio_, video_;
+    std::unique_ptr<QTemporaryDir> out_;
+    QByteArray avHash_;
+};
+
+TEST_F(EncoderBehaviour, DecoderReportsTheFactsOfEachFile) {
+    const struct {
+        QString path;
+        int videoCount;
+        int width, height;
+        QString video, audio;
+        int channels;
+        double seconds;
+    } cases[] = {
+        {av_, 1, 160, 120, "h264", "aac", 2, 3.0},
+        {audio_, 0, 0, 0, "", "aac", 1, 2.0},
+        {video_, 1, 176, 144, "h264", "", 0, 2.0},
+    };
+    for (const auto& c : cases) {
+        auto d = media::CreateDecoder();
+        ASSERT_TRUE(d->Open(c.path)) << d->LastError().toStdString();
+        const int v = d->VideoStreamIndex();
+        const int a = d->AudioStreamIndex();
+        EXPECT_EQ(d->VideoStreamCount(), c.videoCount);
+        EXPECT_EQ(v >= 0, c.videoCount > 0);
+        EXPECT_EQ(a >= 0, !c.audio.isEmpty());
+        EXPECT_EQ(d->FrameWidth(v), c.width);
+        EXPECT_EQ(d->FrameHeight(v), c.height);
+        EXPECT_EQ(d->VideoCodecName(v), c.video);
+        EXPECT_EQ(d->AudioCodecName(a), c.audio);
+        EXPECT_EQ(d->AudioChannels(a), c.channels);
+        EXPECT_EQ(d->FrameWidth(a), 0);  // not a video stream
+        EXPECT_EQ(d->FileSize().ToInt64(), QFileInfo(c.path).size());
+        EXPECT_NEAR(Int64ToSeconds(d->Duration()), c.seconds, 0.1);
+        d->Close();
+        EXPECT_EQ(d->VideoStreamIndex(), -1);
+        EXPECT_EQ(d->Duration().ToInt64(), 0);
+    }
+}
+
+TEST_F(EncoderBehaviour, UnreadableInputsAreRefusedWithTheLibrarysText) {
+    const QString text = Out("not media.mp4");
+    QFile(text).open(QIODevice::WriteOnly) && true;
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("hello, this is no media file\n");
+    }
+    const QString truncated = Out("truncated.mp4");
+    {
+        QFile f(truncated);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(testsupport::FileBytes(av_).left(QFileInfo(av_).size() / 2));
+    }
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {text, "Invalid data found when processing input"},
+        {truncated, "Invalid data found when processing input"},
+        {Out("missing.mp4"), "No such file or directory"},
+        {"", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        auto d = media::CreateDecoder();
+        EXPECT_FALSE(d->Open(c.path));
+        EXPECT_EQ(d->LastError(), c.error) << c.path.toStdString();
+        media::FfmpegEncoder enc;
+        EXPECT_LT(enc.AddInput(c.path, ""), 0);
+        EXPECT_EQ(enc.LastError(), c.error) << c.path.toStdString();
+        const int good = enc.AddInput(av_, "");
+        EXPECT_EQ(good, 0);  // a refused input takes no task index
+        EXPECT_LT(enc.AppendInput(good, c.path), 0);
+        EXPECT_EQ(enc.LastError(), c.error);
+    }
+}
+
+TEST_F(EncoderBehaviour, OutputsThatCannotBeWrittenAreRefusedBySetOutput) {
+    const QString link = Out("link.mp4");
+    ASSERT_TRUE(QFile::link(av_, link));
+    const QString hard = Out("hard.mp4");
+    ASSERT_EQ(::link(QFile::encodeName(av_).constData(), QFile::encodeName(hard).constData()), 0);
+    const QString locked = Out("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // As root a folder without write permission is still writable: use /proc then.
+    const QString unwritable = ::geteuid() == 0 ? QString("/proc") : locked;
+
+    const QString inputs = "The output file is one of the job's inputs";
+    const struct {
+        QString output;
+        QString options;
+        QString error;
+    } cases[] = {
+        {av_, "-vcodec copy -acodec copy", inputs},
+        {QFileInfo(av_).absolutePath() + "/./../" + QFileInfo(av_).dir().dirName() + "/av.mp4",
+         "-vb 128k", inputs},
+        {link, "-vb 128k", inputs},
+        {hard, "-vb 128k", inputs},
+        {unwritable + "/out.mp4", "-vb 128k", "Cannot write to the folder '" + unwritable + "'"},
+        {Out("no such folder/out.mp4"), "-vb 128k", "does not exist"},
+        {Out("out.mp4"), "-vcodec nosuchcodec", "Unknown encoder 'nosuchcodec'"},
+        {Out("out.nosuchformat"), "-vb 128k", "Unable to find a suitable output format"},
+        {Out(""), "-vb 128k", "is a folder"},
+    };
+    for (const auto& c : cases) {
+        media::FfmpegEncoder enc;
+        const int task = enc.AddInput(av_, "");
+        ASSERT_EQ(task, 0);
+        EXPECT_LT(enc.SetOutput(task, c.output, c.options), 0) << c.output.toStdString();
+        EXPECT_TRUE(enc.LastError().contains(c.error))
+            << c.output.toStdString() << ": " << enc.LastError().toStdString();
+    }
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(Leftovers(out_->path(), {"link.mp4", "hard.mp4"}), QStringList());
+    EXPECT_EQ(Leftovers(locked, {}), QStringList());
+}
+
+TEST_F(EncoderBehaviour, FailedJobsReportFfmpegsTextAndLeaveNoFile) {
+    const struct {
+        QString options;
+        QString error;
+    } cases[] = {
+        {"-vcodec libx264 -bogus 1 -TimeLength 1", "Unrecognized option 'bogus'"},
+        {"-vcodec h263 -s 320x240 -TimeLength 1",
+         "The specified picture size of 320x240 is not valid for the H.263 codec"},
+        {"-vb 128k -vf \"nosuchfilter\" -TimeLength 1", "No such filter: 'nosuchfilter'"},
+    };
+    const QString output = Out("existing.mp4");
+    for (const auto& c : cases) {
+        {
+            QFile f(output);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("an older file of the same name");
+        }
+        const Job job = RunOne({av_}, output, c.options);
+        ASSERT_TRUE(job.setupError.isEmpty()) << job.setupError.toStdString();
+        EXPECT_EQ(job.index, 0);
+        EXPECT_FALSE(job.finished);
+        EXPECT_TRUE(job.error);
+        EXPECT_TRUE(job.message.contains(c.error)) << job.message.toStdString();
+        EXPECT_FALSE(job.message.contains("Conversion failed!"));
+        EXPECT_FALSE(job.message.contains(" @ 0x"));
+        EXPECT_EQ(testsupport::FileBytes(output), "an older file of the same name");
+        EXPECT_EQ(Leftovers(out_->path(), {"existing.mp4"}), QStringList());
+    }
+}
+
+TEST_F(EncoderBehaviour, StopEndsTheJobAndLeavesNothing) {
+    const QString big =
+        Clip(*dir_, "big.mp4", {.seconds = 20, .width = 640, .height = 480, .audio = true});
+    const QString output = Out("stopped.mkv");
+    {
+        QFile f(output);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    media::FfmpegEncoder enc;
+    ASSERT_TRUE(enc.LoadLibraries(""));
+    const int task = enc.AddInput(big, "");
+    ASSERT_EQ(enc.SetOutput(task, output, "-vcodec libx264 -vpre libx264-veryslow -vb 2000k"),
+              task);
+    int progress = 0;
+    int finished = 0;
+    QObject::connect(&enc, &media::Encoder::Progress, [&](Int64Pair, Int64Pair pos, Int64Pair) {
+        progress += pos.ToInt64() > 0 ? 1 : 0;
+    });
+    QObject::connect(&enc, &media::Encoder::TaskFinished, [&] { ++finished; });
+    enc.Start();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return progress > 0 || finished > 0; }, 120000));
+    ASSERT_EQ(finished, 0) << enc.LastError().toStdString();
+    EXPECT_EQ(FfmpegChildren(), 1);
+    EXPECT_GT(Leftovers(out_->path(), {"stopped.mkv"}).size(), 0);  // the temporary output
+
+    enc.Stop();
+    EXPECT_EQ(FfmpegChildren(), 0);
+    EXPECT_EQ(Leftovers(out_->path(), {"stopped.mkv"}), QStringList());
+    EXPECT_EQ(testsupport::FileBytes(output), "keep me");
+    testsupport::WaitFor([] { return false; }, 300);  // queued events of the stopped job
+    EXPECT_EQ(finished, 0);
+
+    // The encoder takes the next job as usual.
+    enc.ClearTasks();
+    EXPECT_EQ(enc.AddInput(av_, "-TimeStart 1"), 0);
+    EXPECT_EQ(enc.SetOutput(0, Out("after.mp4"), "-vb 128k -TimeLength 0.5"), 0);
+    bool ok = false;
+    QObject::connect(&enc, &media::Encoder::TaskFinished,
+                     [&](int, bool f, bool e, const QString&) { ok = f && !e; });
+    enc.Start();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return finished > 0; }, 120000));
+    EXPECT_TRUE(ok) << enc.LastError().toStdString();
+}
+
+TEST_F(EncoderBehaviour, ProgressAndTaskIndexes) {
+    media::FfmpegEncoder enc;
+    EXPECT_FALSE(enc.LibrariesLoaded());
+    ASSERT_TRUE(enc.LoadLibraries(out_->path()));  // no ffmpeg there: found on PATH
+    EXPECT_TRUE(enc.LibrariesLoaded());
+    EXPECT_EQ(enc.AddInput(av_, "-TimeStart 0.5"), 0);
+    EXPECT_EQ(enc.AddInput(audio_, ""), 1);
+    EXPECT_EQ(enc.SetOutput(0, Out("first.mkv"), "-vcodec libx264 -vb 200k -TimeLength 1.2"), 0);
+    EXPECT_EQ(enc.SetOutput(1, Out("second.mp3"), "-vn -ab 64k -ar 22050"), 1);
+    struct Event {
+        int64_t bytes, position, total;
+    };
+    std::vector<Event> events;
+    std::vector<std::pair<int, bool>> ends;
+    QObject::connect(&enc, &media::Encoder::Progress, [&](Int64Pair b, Int64Pair p, Int64Pair t) {
+        events.push_back({b.ToInt64(), p.ToInt64(), t.ToInt64()});
+    });
+    QObject::connect(&enc, &media::Encoder::TaskFinished,
+                     [&](int index, bool finished, bool error, const QString& message) {
+                         EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+                         ends.push_back({index, finished && !error});
+                     });
+    enc.Start();
+    EXPECT_TRUE(events.empty());  // Start returns before the job reports
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ends.size() == 2; }, 120000));
+    EXPECT_EQ(ends, (std::vector<std::pair<int, bool>>{{0, true}, {1, true}}));
+    ASSERT_GE(events.size(), 2u);
+    // The first task's events carry its length; the second's the file's length.
+    EXPECT_EQ(events.front().total, 1200000);
+    EXPECT_EQ(events.back().total, 2000000 /* audio.m4a lasts 2 s */);
+    for (size_t i = 1; i < events.size(); ++i) {
+        if (events[i].total == events[i - 1].total) {
+            EXPECT_GE(events[i].position, events[i - 1].position);
+            EXPECT_GE(events[i].bytes, events[i - 1].bytes);
+        }
+    }
+    // Outputs get the permissions of any new file, not those of a private temporary file.
+    {
+        QFile plain(Out("plain.txt"));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(QFileInfo(Out("first.mkv")).permissions(), QFileInfo(Out("plain.txt")).permissions());
+    EXPECT_EQ(QFileInfo(Out("second.mp3")).permissions(),
+              QFileInfo(Out("plain.txt")).permissions());
+
+    enc.ClearTasks();
+    EXPECT_EQ(enc.AddInput(av_, ""), 0);  // indexes start again at 0
+    enc.DropTask(0);
+    EXPECT_LT(enc.SetOutput(0, Out("x.mp4"), "-vb 1k"), 0);
+}
+
+TEST_F(EncoderBehaviour, ProgramComesFromTheLibraryFolderFirst) {
+    const QString libav = Out("LibAV");
+    ASSERT_TRUE(QDir().mkpath(libav));
+    QByteArray which;
+    testsupport::RunProgram("sh", {"-c", "command -v ffmpeg"}, &which);
+    const QString system = QString::fromUtf8(which).trimmed();
+    ASSERT_TRUE(QFile::link(system, libav + "/ffmpeg"));
+    media::FfmpegEncoder enc;
+    ASSERT_TRUE(enc.LoadLibraries(libav));
+    EXPECT_EQ(enc.Program(), libav + "/ffmpeg");
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    media::FfmpegEncoder none;
+    EXPECT_FALSE(none.LoadLibraries(Out("nothing here")));
+    qputenv("PATH", path);
+    EXPECT_FALSE(none.LibrariesLoaded());
+    ASSERT_EQ(none.AddInput(av_, ""), 0);
+    ASSERT_EQ(none.SetOutput(0, Out("x.mp4"), "-vb 100k"), 0);
+    QString message;
+    none.connect(&none, &media::Encoder::TaskFinished,
+                 [&](int, bool, bool error, const QString& m) { message = error ? m : "ok"; });
+    none.Start();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !message.isEmpty(); }));
+    EXPECT_EQ(message, "The ffmpeg program was not found");
+    EXPECT_FALSE(QFileInfo::exists(Out("x.mp4")));
+}
+
+TEST_F(EncoderBehaviour, AwkwardPathsWork) {
+    const QString folder = Out("a folder ü 'single' \"double\" $HOME");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString input = folder + "/-input 'q' \"dq\" ünï `x`.mp4";
+    ASSERT_TRUE(QFile::copy(av_, input));
+    const QByteArray before = Hash(input);
+    const QStringList outputs{folder + "/-cut ü \"x\".mkv", folder + "/-copy 'y'.mp4",
+                              folder + "/-join ü.mp4", folder + "/-joined copy.mp4"};
+    const struct {
+        const char* name;
+        QStringList inputs;
+        QString inputOptions;
+        QString options;
+        Expect expect;
+    } cases[] = {
+        {"convert",
+         {input},
+         "-TimeStart 0.5",
+         "-vcodec libx264 -vb 100k -TimeLength 1",
+         {"matroska", "h264", "vorbis", 1.0}},
+        {"copy", {input}, "", "-vcodec copy -acodec copy -ss 0 -t 2", {"mp4", "h264", "aac", 2.0}},
+        {"join", {input, input}, "", "-ac 2 -vb 100k -join", {"mp4", "h264", "aac", 6.0}},
+        {"join copy",
+         {input, input},
+         "",
+         "-vcodec copy -acodec copy -join",
+         {"mp4", "h264", "aac", 6.0}},
+    };
+    std::vector<Job> jobs(4);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        jobs[i].name = cases[i].name;
+        jobs[i].inputs = cases[i].inputs;
+        jobs[i].inputOptions = cases[i].inputOptions;
+        jobs[i].output = outputs[static_cast<qsizetype>(i)];
+        jobs[i].options = cases[i].options;
+        jobs[i].expect = cases[i].expect;
+    }
+    RunAll(jobs);
+    for (const Job& job : jobs) {
+        EXPECT_EQ(CheckOutput(job).join('\n').toStdString(), "") << job.name.toStdString();
+    }
+    QStringList names{QFileInfo(input).fileName()};
+    for (const QString& o : outputs) {
+        names << QFileInfo(o).fileName();
+    }
+    EXPECT_EQ(Leftovers(folder, names), QStringList());
+    EXPECT_EQ(Hash(input), before);
+}
+
+// Index and flags of the first video packet, and the time of the first packet.
+struct FirstVideo {
+    bool keyframe = false;
+    double start = -1;
+};
+
+FirstVideo FirstVideoPacket(const QString& path) {
+    FirstVideo r;
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.toUtf8().constData(), nullptr, nullptr) < 0) {
+        return r;
+    }
+    avformat_find_stream_info(ctx, nullptr);
+    const int v = av_find_best_stream(ctx, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    AVPacket* pkt = av_packet_alloc();
+    while (v >= 0 && av_read_frame(ctx, pkt) >= 0) {
+        if (pkt->stream_index == v) {
+            r.keyframe = pkt->flags & AV_PKT_FLAG_KEY;
+            r.start = pkt->pts * av_q2d(ctx->streams[v]->time_base);
+            av_packet_unref(pkt);
+            break;
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&ctx);
+    return r;
+}
+
+TEST_F(EncoderBehaviour, StreamCopyCutStartsOnAKeyframe) {
+    // Keyframes every 2 s; the cut starts between two of them.
+    const QString src =
+        Clip(*dir_, "gop.mp4", {.seconds = 6, .width = 160, .height = 120, .keyframeInterval = 50});
+    const QString mkvSrc =
+        Clip(*dir_, "gop.mkv", {.seconds = 6, .width = 160, .height = 120, .keyframeInterval = 50});
+    const QByteArray before = Hash(src);
+    for (const QString& source : {src, mkvSrc}) {
+        const QString ext = QFileInfo(source).suffix();
+        const Job job =
+            RunOne({source}, Out("copy." + ext), "-vcodec copy -acodec copy -ss 1.5 -t 2");
+        ASSERT_TRUE(job.finished && !job.error) << job.message.toStdString();
+        const FirstVideo first = FirstVideoPacket(job.output);
+        EXPECT_TRUE(first.keyframe) << ext.toStdString();
+        EXPECT_NEAR(first.start, 0.0, 0.6) << ext.toStdString();
+        auto d = media::CreateDecoder();
+        ASSERT_TRUE(d->Open(job.output));
+        EXPECT_NEAR(Int64ToSeconds(d->Duration()), 2.0, 2.0) << ext.toStdString();
+        EXPECT_EQ(d->VideoCodecName(d->VideoStreamIndex()), "h264");
+        EXPECT_EQ(d->AudioCodecName(d->AudioStreamIndex()), "aac");
+        ASSERT_FALSE(job.progress.empty());
+        EXPECT_EQ(job.progress.back().total, 2000000);
+    }
+    EXPECT_EQ(Hash(src), before);
+}
+
+}  // namespace

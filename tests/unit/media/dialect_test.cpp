@@ -1,0 +1,390 @@
+#include "media/dialect.h"
+#include "media/encoder.h"
+
+#include <gtest/gtest.h>
+
+using media::dialect::Command;
+using media::dialect::Input;
+
+namespace {
+
+// True when `run` appears in `args` as consecutive words.
+bool HasRun(const QStringList& args, const QStringList& run) {
+    for (qsizetype i = 0; i + run.size() <= args.size(); ++i) {
+        if (args.mid(i, run.size()) == run) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Input Clip(const QString& path, int w, int h, bool audio, double seconds = 10.0,
+           const QString& rate = "25/1") {
+    Input in;
+    in.path = path;
+    in.duration = seconds;
+    in.hasVideo = w > 0;
+    in.width = w;
+    in.height = h;
+    in.frameRate = w > 0 ? rate : QString();
+    const auto slash = rate.indexOf('/');
+    in.frameRateValue = w > 0 ? rate.left(slash).toDouble() / rate.mid(slash + 1).toDouble() : 0;
+    in.hasAudio = audio;
+    in.sampleRate = audio ? 48000 : 0;
+    in.channels = audio ? 2 : 0;
+    in.formatName = "mov,mp4,m4a,3gp,3g2,mj2";
+    return in;
+}
+
+TEST(DialectSplitWords, SplitsLikeAShellWithDoubleQuotesOnly) {
+    const struct {
+        QString text;
+        QStringList words;
+    } cases[] = {
+        {"", {}},
+        {"   ", {}},
+        {"-vcodec copy -acodec copy", {"-vcodec", "copy", "-acodec", "copy"}},
+        {"-vb 512k  -acodec libmp3lame", {"-vb", "512k", "-acodec", "libmp3lame"}},
+        {"-s 320x240 -vf \"crop=600:460:20:10,scale=320:240,vflip\" -TimeLength 5.5",
+         {"-s", "320x240", "-vf", "crop=600:460:20:10,scale=320:240,vflip", "-TimeLength", "5.5"}},
+        {"a\"b c\"d", {"ab cd"}},
+        {"-metadata title=\"\"", {"-metadata", "title="}},
+        {"\"\" x", {"", "x"}},
+        {"it's a\\b $HOME *", {"it's", "a\\b", "$HOME", "*"}},
+        {"-x\t-y\n", {"-x", "-y"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(media::dialect::SplitWords(c.text), c.words) << c.text.toStdString();
+    }
+}
+
+TEST(DialectFilters, RotationInDegreesBecomesTransposesOrRadians) {
+    const struct {
+        QString in;
+        QString out;
+        bool swaps;
+    } cases[] = {
+        {"rotate=90", "transpose=clock", true},
+        {"rotate=-90", "transpose=cclock", true},
+        {"rotate=270", "transpose=cclock", true},
+        {"rotate=450", "transpose=clock", true},
+        {"rotate=180", "hflip,vflip", false},
+        {"rotate=-180", "hflip,vflip", false},
+        {"rotate=0", "", false},
+        {"rotate=360", "", false},
+        {"rotate=45", "rotate=0.785398163397448", false},
+        {"rotate=-30", "rotate=-0.523598775598299", false},
+        {"rotate=PI/4", "rotate=PI/4", false},
+        {"vflip", "vflip", false},
+        {"crop=10:10:0:0", "crop=10:10:0:0", false},
+    };
+    for (const auto& c : cases) {
+        bool swaps = false;
+        EXPECT_EQ(media::dialect::TranslateFilter(c.in, &swaps), c.out) << c.in.toStdString();
+        EXPECT_EQ(swaps, c.swaps) << c.in.toStdString();
+    }
+}
+
+TEST(DialectTargets, BareTargetTakesTheNormFromTheFrameRate) {
+    const struct {
+        QString target;
+        double rate;
+        QString out;
+    } cases[] = {
+        {"dvd", 25.0, "pal-dvd"},      {"dvd", 30000.0 / 1001, "ntsc-dvd"},
+        {"dvd", 50.0, "pal-dvd"},      {"vcd", 24000.0 / 1001, "ntsc-vcd"},
+        {"dvd", 0.0, "pal-dvd"},       {"ntsc-dvd", 25.0, "ntsc-dvd"},
+        {"pal-vcd", 29.97, "pal-vcd"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(media::dialect::TargetWithNorm(c.target, c.rate), c.out);
+    }
+}
+
+TEST(DialectConcatList, PathsAreQuotedAndEscaped) {
+    EXPECT_EQ(media::dialect::ConcatListLine("/m/it's a -clip.mp4"),
+              "file 'file:/m/it'\\''s a -clip.mp4'\n");
+    EXPECT_EQ(media::dialect::ConcatListLine("/m/ünï\\x.mkv"), "file 'file:/m/ünï\\x.mkv'\n");
+}
+
+TEST(DialectH263, OnlyTheFiveSizes) {
+    EXPECT_TRUE(media::dialect::H263AcceptsSize(176, 144));
+    EXPECT_TRUE(media::dialect::H263AcceptsSize(128, 96));
+    EXPECT_TRUE(media::dialect::H263AcceptsSize(1408, 1152));
+    EXPECT_FALSE(media::dialect::H263AcceptsSize(320, 240));
+    EXPECT_FALSE(media::dialect::H263AcceptsSize(144, 176));
+}
+
+// Whole jobs: which runs of words the arguments must and must not hold.
+TEST(DialectTranslate, JobsBecomeFfmpegArguments) {
+    const Input hd = Clip("/src/a.mp4", 640, 360, true);
+    const Input odd = Clip("/src/odd.mkv", 161, 121, true);
+    const Input ntsc = Clip("/src/n.mp4", 640, 480, true, 10.0, "30000/1001");
+    const Input pal = Clip("/src/p.mp4", 720, 576, true);
+    const Input sound = Clip("/src/s.m4a", 0, 0, true);
+    const struct {
+        const char* name;
+        std::vector<Input> inputs;
+        QString inputOptions;
+        QString output;
+        QString options;
+        std::vector<QStringList> has;
+        QStringList hasNot;
+        double total;
+    } cases[] = {
+        {"convert with start and length",
+         {hd},
+         "-TimeStart 2.5",
+         "/out/x.mp4",
+         "-vcodec libx264 -vpre libx264-veryfast -vb 1536k -ab 128k -ar 44100 -s 640x360 -qmin 1 "
+         "-qmax 31 -TimeLength 5.7 -threads 2",
+         {{"-ss", "2.5", "-i", "file:/src/a.mp4"},
+          {"-vcodec", "libx264", "-preset", "veryfast", "-vb", "1536k"},
+          {"-s", "640x360"},
+          {"-t", "5.7", "-threads", "2", "file:/out/x.mp4"}},
+         {"-vpre", "-TimeLength", "-TimeStart", "-vf", "-avoid_negative_ts"},
+         5.7},
+        {"x264 default preset is medium",
+         {hd},
+         "",
+         "/out/x.mkv",
+         "-ac 2 -vcodec libx264 -vpre libx264-default -vb 3072k  -acodec libmp3lame -ab 320k",
+         {{"-preset", "medium"}, {"-acodec", "libmp3lame"}},
+         {"-vpre"},
+         10.0},
+        {"libfaac becomes aac",
+         {hd},
+         "",
+         "/out/x.f4v",
+         "-vcodec libx264 -vpre libx264-veryfast -f flv -vb 512k -acodec libfaac -ab 128k -ar "
+         "44100 "
+         "-ac 2 -s 640x360 -TimeLength 3",
+         {{"-f", "flv"}, {"-acodec", "aac"}},
+         {"libfaac"},
+         3.0},
+        {"stream-copy range seeks on the input side",
+         {hd},
+         "",
+         "/out/x.mp4",
+         "-vcodec copy -acodec copy -ss 3.25 -t 4.5",
+         {{"-ss", "3.25", "-i", "file:/src/a.mp4", "-vcodec", "copy", "-acodec", "copy", "-t",
+           "4.5", "-avoid_negative_ts", "make_zero", "file:/out/x.mp4"}},
+         {"-vf"},
+         4.5},
+        {"copy length is capped by the source",
+         {hd},
+         "",
+         "/out/x.mp4",
+         "-vcodec copy -acodec copy -ss 8 -t 4.5",
+         {{"-ss", "8"}},
+         {},
+         2.0},
+        {"quarter turn swaps the size",
+         {hd},
+         "",
+         "/out/x.mp4",
+         "-vb 512k -s 640x360 -vf \"vflip,rotate=90\"",
+         {{"-s", "360x640"}, {"-vf", "vflip,transpose=clock"}},
+         {"640x360"},
+         10.0},
+        {"crop chain without size ends even",
+         {hd},
+         "",
+         "/out/x.mp4",
+         "-vb 512k -vf \"crop=600:460:20:10,scale=320:240,vflip,rotate=90\"",
+         {{"-vf",
+           "crop=600:460:20:10,scale=320:240,vflip,transpose=clock,scale=trunc(iw/2)*2:trunc(ih/"
+           "2)*2"}},
+         {"-s"},
+         10.0},
+        {"odd size is made even",
+         {odd},
+         "",
+         "/out/x.avi",
+         "-vb 512k -s 161x121",
+         {{"-s", "160x120"}},
+         {"161x121", "-vf"},
+         10.0},
+        {"odd source without size is scaled even",
+         {odd},
+         "",
+         "/out/x.avi",
+         "-vb 512k",
+         {{"-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2"}},
+         {},
+         10.0},
+        {"audio kind gets no video filter",
+         {hd},
+         "",
+         "/out/x.mp3",
+         "-vn -ab 128k -ar 44100",
+         {{"-vn"}},
+         {"-vf"},
+         10.0},
+        {"bare dvd target from a 29.97 source",
+         {ntsc},
+         "",
+         "/out/x.vob",
+         "-target dvd -vb 768k -ab 96k -ar 44100 -s 640x480",
+         {{"-target", "ntsc-dvd"}},
+         {},
+         10.0},
+        {"bare dvd target from a 25 source",
+         {pal},
+         "",
+         "/out/x.vob",
+         "-target dvd -vb 768k",
+         {{"-target", "pal-dvd"}},
+         {},
+         10.0},
+        {"3gp at an H.263 size keeps H.263, gets AAC",
+         {hd},
+         "",
+         "/out/x.3gp",
+         "-vb 109k -ab 6700 -ac 1 -ar 8000 -s 176x144",
+         {{"-acodec", "aac"}},
+         {"-vcodec"},
+         10.0},
+        {"3gp at another size gets MPEG-4",
+         {hd},
+         "",
+         "/out/x.3gp",
+         "-vb 109k -ab 6700 -ac 1 -ar 8000 -s 320x240",
+         {{"-acodec", "aac"}, {"-vcodec", "mpeg4"}},
+         {},
+         10.0},
+        {"3gp without video gets no video codec",
+         {sound},
+         "",
+         "/out/x.3gp",
+         "-vb 109k -ab 6700 -ac 1 -ar 8000 -s 176x144 -vn",
+         {{"-acodec", "aac"}},
+         {"-vcodec"},
+         10.0},
+        {"no extension keeps the source container",
+         {hd},
+         "",
+         "/out/x.",
+         "-vcodec copy -acodec copy -ss 0 -t 1",
+         {{"-f", "mov", "file:/out/x."}},
+         {},
+         1.0},
+        {"without -join only the first input is written",
+         {hd, pal},
+         "",
+         "/out/x.mp4",
+         "-vb 512k",
+         {{"-i", "file:/src/a.mp4"}},
+         {"file:/src/p.mp4", "-filter_complex"},
+         10.0},
+    };
+    for (const auto& c : cases) {
+        std::vector<Input> inputs = c.inputs;
+        inputs[0].options = c.inputOptions;
+        const Command cmd = media::dialect::Translate(inputs, c.output, c.options, "/tmp/l.txt");
+        const std::string all = cmd.args.join(" | ").toStdString();
+        for (const QStringList& run : c.has) {
+            EXPECT_TRUE(HasRun(cmd.args, run))
+                << c.name << ": missing " << run.join(" ").toStdString() << "\n  in " << all;
+        }
+        for (const QString& word : c.hasNot) {
+            EXPECT_FALSE(cmd.args.join(' ').contains(word))
+                << c.name << ": has " << word.toStdString() << "\n  in " << all;
+        }
+        EXPECT_DOUBLE_EQ(cmd.totalSeconds, c.total) << c.name;
+        EXPECT_EQ(cmd.args.last(), "file:" + c.output) << c.name;
+        EXPECT_TRUE(cmd.listFile.isEmpty()) << c.name;
+    }
+}
+
+TEST(DialectTranslate, StreamCopyJoinUsesTheConcatDemuxer) {
+    const std::vector<Input> inputs{Clip("/m/a b.mp4", 320, 240, true, 2.0),
+                                    Clip("/m/-it's.mp4", 320, 240, true, 3.0)};
+    const Command cmd = media::dialect::Translate(
+        inputs, "/out/j.mp4", "-vcodec copy -acodec copy -join", "/tmp/kv l.ffconcat");
+    EXPECT_TRUE(HasRun(cmd.args, {"-f", "concat", "-safe", "0", "-i", "file:/tmp/kv l.ffconcat",
+                                  "-vcodec", "copy", "-acodec", "copy"}));
+    EXPECT_FALSE(cmd.args.join(' ').contains("/m/"));
+    EXPECT_EQ(cmd.listFile,
+              "ffconcat version 1.0\nfile 'file:/m/a b.mp4'\nfile 'file:/m/-it'\\''s.mp4'\n");
+    EXPECT_DOUBLE_EQ(cmd.totalSeconds, 5.0);
+}
+
+TEST(DialectTranslate, ConvertJoinBringsInputsToOneShape) {
+    const std::vector<Input> inputs{Clip("/m/a.mp4", 320, 240, true, 2.0),
+                                    Clip("/m/b.mp4", 160, 120, false, 3.0, "30000/1001"),
+                                    Clip("/m/c.m4a", 0, 0, true, 1.5)};
+    struct Case {
+        QString options;
+        QStringList graphHas;
+        QStringList argsHas;
+        QStringList argsHasNot;
+    };
+    const Case cases[] = {
+        // Auto size: the smallest frame; the first input's frame rate and sample rate.
+        {"-ac 2 -vcodec libx264 -vpre libx264-veryfast -vb 2048k -ab 128k -ar 44100 -join",
+         {"[0:v:0]scale=160:120:force_original_aspect_ratio=decrease,pad=160:120:", "fps=25/1",
+          "[1:v:0]", "aresample=44100,aformat=channel_layouts=stereo[a0]",
+          "anullsrc=r=44100:cl=stereo,atrim=duration=3[a1]", "color=c=black:s=160x120:r=25/1:d=1.5",
+          "[a2]", "[v0][a0][v1][a1][v2][a2]concat=n=3:v=1:a=1[v][a]"},
+         {"-map", "[v]", "-preset", "veryfast"},
+         {"-join", "-vpre"}},
+        {"-r 29.97 -ac 1 -vb 512k -ab 128k -ar 22050 -s 321x241 -join",
+         {"scale=320:240:", "fps=29.97", "aformat=channel_layouts=mono",
+          "anullsrc=r=22050:cl=mono"},
+         {"-s", "320x240"},
+         {"321x241"}},
+        {"-an -vb 512k -join", {"concat=n=3:v=1:a=0[v]"}, {"-an"}, {"[a]"}},
+        {"-vn -ab 128k -join", {"concat=n=3:v=0:a=1[a]"}, {"-vn"}, {"[v]", "scale"}},
+    };
+    for (const Case& c : cases) {
+        const Command cmd = media::dialect::Translate(inputs, "/out/j.mp4", c.options, "/tmp/l");
+        const qsizetype at = cmd.args.indexOf("-filter_complex");
+        ASSERT_GE(at, 0) << c.options.toStdString();
+        const QString graph = cmd.args[at + 1];
+        for (const QString& piece : c.graphHas) {
+            EXPECT_TRUE(graph.contains(piece))
+                << c.options.toStdString() << ": " << piece.toStdString() << "\n  in "
+                << graph.toStdString();
+        }
+        const QString all = cmd.args.join(' ');
+        for (const QString& w : c.argsHas) {
+            EXPECT_TRUE(cmd.args.contains(w)) << c.options.toStdString() << ": " << w.toStdString();
+        }
+        for (const QString& w : c.argsHasNot) {
+            EXPECT_FALSE(all.contains(w)) << c.options.toStdString() << ": " << w.toStdString();
+        }
+        EXPECT_TRUE(HasRun(cmd.args,
+                           {"-i", "file:/m/a.mp4", "-i", "file:/m/b.mp4", "-i", "file:/m/c.m4a"}));
+        EXPECT_DOUBLE_EQ(cmd.totalSeconds, 6.5);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EncoderErrorText, LastMeaningfulLinesOfFfmpegsOutput) {
+    const struct {
+        QByteArray stderrOutput;
+        QString message;
+    } cases[] = {
+        {"", ""},
+        {"Conversion failed!\n", ""},
+        {"[libx264 @ 0x55d0c1a2b3c0] width not divisible by 2 (161x121)\n"
+         "Error initializing output stream 0:0 -- Error while opening encoder\n"
+         "Conversion failed!\n",
+         "[libx264] width not divisible by 2 (161x121)\n"
+         "Error initializing output stream 0:0 -- Error while opening encoder"},
+        {"Unrecognized option 'bogus'.\r\nError splitting the argument list: Option not found\n",
+         "Unrecognized option 'bogus'.\nError splitting the argument list: Option not found"},
+        {"one\ntwo\n\nthree\nfour\nfive\n", "two\nthree\nfour\nfive"},
+        {"file:/m/\xc3\xbc.mp4: No such file or directory\n",
+         "file:/m/ü.mp4: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(media::FfmpegErrorText(c.stderrOutput), c.message) << c.stderrOutput.constData();
+    }
+}
+
+}  // namespace
