@@ -1,0 +1,27 @@
+#include <QApplication>
+#include <QScreen>
+
+#include "fendrel/artwork.h"
+#include "fendrel/formmain.h"
+#include "fendrel/mainlogic.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(fendrel::kProgramTitle);
+    QApplication::setWindowIcon(fendrel::artwork::ProgramIcon());
+
+    fendrel::FormMain window(fendrel::MediaSet::Real(), fendrel::Desktop::Real());
+    if (!window.Load()) {
+        return 1;
+    }
+    // Centred on the screen, then shown; closing the window ends the program.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window.size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window.move(frame.topLeft());
+    }
+    QObject::connect(&window, &fendrel::FormMain::Unloaded, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The arithmetic and texts of Fendrel's main window, free of any widget.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "common/int64pair.h"
+
+namespace fendrel {
+
+inline constexpr char kProgramTitle[] = "Korvane Fendrel";
+inline constexpr char kMarrowinTitle[] = "Korvane Marrowin";
+inline constexpr char kMarrowinProgram[] = "marrowin";
+inline constexpr int kTwipsPerPixel = 15;
+
+// Pixels for a measure in twips, rounded to the nearest pixel.
+int TwipsToPixels(double twips);
+
+// `folder` with a "/" at its end, unless it already ends in one ("" gives "/").
+QString WithTrailingSlash(const QString& folder);
+
+// The path up to and including its last "/"; "" when it has none.
+QString FolderOfPath(const QString& path);
+
+// One entry of the open dialog's filter list.
+struct OpenFilter {
+    const char* label;
+    const char* patterns;  // separated by ";"
+};
+extern const std::array<OpenFilter, 33> kOpenFilters;
+
+// The filter list as name filters of the file dialog, in order:
+// the label followed by its patterns in parentheses, separated by blanks.
+QStringList OpenDialogNameFilters();
+
+// Average bit rate in kbit/s: the size in KiB (bytes / 1024, rounded) * 8 / the duration,
+// rounded; 0 when the duration is 0 or less. Kept within the 32-bit range.
+int32_t ComputeSourceBitrate(const Int64Pair& fileSize, double durationSec);
+
+// The timeline's Max for a duration: seconds * 10, rounded (halves to even), within 32 bits.
+int32_t TimelineMax(double durationSec);
+
+// The position in tenths of a second, cut toward zero, within 32 bits.
+int32_t PositionTenths(double seconds);
+
+// The timeline value where the left button was released: x * max / width, rounded
+// (halves to even); nothing when it falls outside 0..max or the width is not positive.
+std::optional<int32_t> ReleaseValue(double xTwips, int32_t max, int32_t widthTwips);
+
+// Panel 4: "" for a width of 0 or less, else "W x H".
+QString FrameSizeText(int width, int height);
+
+// The bottom pane's inner layout for a pane `paneWidthPx` pixels wide, in twips.
+// Nothing when the timeline's width would be negative (then no step is applied).
+struct PaneLayout {
+    int sliderWidth;  // pane width - 400
+    int cenLeft;      // the button group centred
+    int sideLeft;     // the small buttons 100 twips from the right edge
+};
+std::optional<PaneLayout> LayoutPane(int paneWidthPx, int cenWidthTwips, int sideWidthTwips);
+
+}  // namespace fendrel

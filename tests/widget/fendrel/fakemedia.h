@@ -1,0 +1,162 @@
+#pragma once
+
+// A scripted media component: each double answers what the test set and records
+// every call in one shared log, so a test can check exact call sequences.
+
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+#include "media/media.h"
+
+namespace fakemedia {
+
+struct CallLog {
+    QStringList calls;
+    void Add(const QString& call) { calls << call; }
+    qsizetype Count(const QString& call) const { return calls.count(call); }
+};
+
+inline QString PairText(Int64Pair p) {
+    return QString::number(p.ToInt64());
+}
+
+class FakeDecoder : public media::Decoder {
+  public:
+    explicit FakeDecoder(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    bool openResult = true;
+    int width = 320;
+    int height = 240;
+    int videoIndex = 0;
+    int videoCount = 1;
+    Int64Pair fileSize = Int64Pair::FromInt64(1024 * 1024);
+
+    bool Open(const QString& path) override {
+        log_->Add("Decoder.Open " + path);
+        return openResult;
+    }
+    void Close() override { log_->Add("Decoder.Close"); }
+    QString LastError() const override { return "decoder error"; }
+    int VideoStreamIndex() const override { return videoIndex; }
+    int AudioStreamIndex() const override { return 1; }
+    int FrameWidth(int stream) const override { return stream == videoIndex ? width : -7; }
+    int FrameHeight(int stream) const override { return stream == videoIndex ? height : -7; }
+    QString VideoCodecName(int) const override { return "h264"; }
+    QString AudioCodecName(int) const override { return "aac"; }
+    int AudioChannels(int) const override { return 2; }
+    int VideoStreamCount() const override { return videoCount; }
+    Int64Pair FileSize() const override { return fileSize; }
+    Int64Pair Duration() const override { return {}; }
+
+  private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakeEncoder : public media::Encoder {
+  public:
+    explicit FakeEncoder(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    bool loaded = false;
+    bool loadResult = true;
+
+    bool LibrariesLoaded() const override { return loaded; }
+    bool LoadLibraries(const QString& folder) override {
+        log_->Add("Encoder.LoadLibraries " + folder);
+        loaded = loadResult;
+        return loadResult;
+    }
+    void ClearTasks() override { log_->Add("Encoder.ClearTasks"); }
+    int AddInput(const QString&, const QString&) override { return 0; }
+    int AppendInput(int, const QString&) override { return 0; }
+    int SetOutput(int, const QString&, const QString&) override { return 0; }
+    void DropTask(int) override {}
+    void Start() override { log_->Add("Encoder.Start"); }
+    void Stop() override { log_->Add("Encoder.Stop"); }
+    QString LastError() const override { return {}; }
+
+  private:
+    std::shared_ptr<CallLog> log_;
+};
+
+class FakePlayer : public media::Player {
+  public:
+    explicit FakePlayer(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
+    bool loaded = false;
+    bool loadResult = true;
+    bool openResult = true;
+    QString error = "Cannot open this file";
+    Int64Pair duration = Int64Pair::FromInt64(90250000);
+    int width = 320;
+    int height = 240;
+    bool paused = true;
+    bool mute = false;
+    int displayWidth = 0, displayHeight = 0, frameWidth = 0, frameHeight = 0;
+    QWidget* openTarget = nullptr;
+    QWidget* video = nullptr;
+
+    bool LibrariesLoaded() const override { return loaded; }
+    bool LoadLibraries(const QString& folder) override {
+        log_->Add("Player.LoadLibraries " + folder);
+        loaded = loadResult;
+        return loadResult;
+    }
+    bool Open(const QString& path, QWidget* target, bool startPaused) override {
+        log_->Add(QString("Player.Open %1 %2").arg(path).arg(startPaused));
+        openTarget = target;
+        if (!openResult) {
+            return false;
+        }
+        paused = startPaused;
+        emit MediaOpened(duration, width, height);
+        return true;
+    }
+    QString LastError() const override { return error; }
+    void Close() override { log_->Add("Player.Close"); }
+    void Pause() override {
+        log_->Add("Pause");
+        paused = true;
+    }
+    void Resume() override {
+        log_->Add("Resume");
+        paused = false;
+    }
+    void TogglePause() override {
+        log_->Add("TogglePause");
+        paused = !paused;
+    }
+    void Play() override {
+        log_->Add("Play");
+        paused = false;
+    }
+    bool IsPaused() const override { return paused; }
+    int PlayState() const override { return paused ? 2 : 3; }
+    void Seek(Int64Pair position, int flags, bool exact) override {
+        log_->Add(QString("Seek %1 %2 %3").arg(PairText(position)).arg(flags).arg(exact));
+    }
+    int DisplayWidth() const override { return displayWidth; }
+    int DisplayHeight() const override { return displayHeight; }
+    void SetDisplayWidth(int w) override { displayWidth = w; }
+    void SetDisplayHeight(int h) override { displayHeight = h; }
+    int FrameWidth() const override { return frameWidth; }
+    int FrameHeight() const override { return frameHeight; }
+    void SetFrameWidth(int w) override { frameWidth = w; }
+    void SetFrameHeight(int h) override { frameHeight = h; }
+    void ApplySizes() override { log_->Add("ApplySizes"); }
+    QWidget* VideoWindow() const override { return video; }
+    int Volume() const override { return 128; }
+    void SetVolume(int) override {}
+    bool Mute() const override { return mute; }
+    void SetMute(bool m) override {
+        log_->Add(QString("SetMute %1").arg(m));
+        mute = m;
+    }
+    bool SaveFrame(const QString&) override { return false; }
+
+    // Scripted events.
+    void RaisePosition(int64_t us) { emit PositionChanged(Int64Pair::FromInt64(us)); }
+    void RaiseState(int state) { emit StateChanged(state); }
+
+  private:
+    std::shared_ptr<CallLog> log_;
+};
+
+}  // namespace fakemedia

@@ -1,0 +1,35 @@
+#pragma once
+
+// Answers the next modal message box with OK and records what it showed.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+struct SeenMessage {
+    bool shown = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+};
+
+class MessageBoxAnswerer {
+  public:
+    MessageBoxAnswerer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                return;
+            }
+            SeenMessage m{true, box->icon(), box->windowTitle(), box->text()};
+            seen.push_back(m);
+            box->done(QMessageBox::Ok);
+        });
+        timer_.start();
+    }
+    std::vector<SeenMessage> seen;
+
+  private:
+    QTimer timer_;
+};

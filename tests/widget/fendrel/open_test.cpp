@@ -1,0 +1,223 @@
+// The open command: the dialog, the player and the decoder, the facts of the file.
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/programstate.h"
+#include "fendrel/mainlogic.h"
+#include "fixture.h"
+#include "messagebox.h"
+
+namespace {
+
+using Open = FendrelFixture;
+
+const char* const kOpenStateControls[] = {"btnPause",    "btnGoStart", "btnGoEnd",
+                                          "btnSetStart", "btnSetEnd",  "btnCut"};
+
+TEST_F(Open, ANinetyPointTwoFiveSecondFileSelectsTheWholeFile) {
+    Loaded();
+    Child<QPushButton>("btnPause")->setText(";");
+    form->show();
+    log->calls.clear();
+    OpenFile("/media/clips/holiday.mp4", 90250000);
+
+    EXPECT_EQ(log->calls.first(), "Pause");
+    EXPECT_TRUE(log->calls.contains("Player.Open /media/clips/holiday.mp4 1"));
+    EXPECT_EQ(player->openTarget, Child<QWidget>("PicPlayer"));
+    EXPECT_TRUE(log->calls.contains("Decoder.Open /media/clips/holiday.mp4"));
+    EXPECT_EQ(Child<QPushButton>("btnPause")->text(), "4");
+
+    EXPECT_EQ(Slider()->Max(), 902);  // 902.5 goes to the even number
+    EXPECT_DOUBLE_EQ(form->Vars().SliderMaxTenths, 902.5);
+    EXPECT_EQ(form->PanelText(1), "00:00:00");
+    EXPECT_EQ(form->PanelText(2), "Start: 00:00:00");
+    EXPECT_EQ(form->PanelText(3), "End: 00:01:30.2");
+    EXPECT_EQ(form->PanelText(4), "320 x 240");
+    EXPECT_EQ(Slider()->Value(), 0);
+    EXPECT_EQ(Slider()->SelStart(), 0);
+    EXPECT_EQ(Slider()->SelLength(), 902);
+    EXPECT_TRUE(Slider()->Enabled());
+    for (const char* name : kOpenStateControls) {
+        EXPECT_TRUE(Child<QWidget>(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(form->windowTitle(), "/media/clips/holiday.mp4 - Korvane Fendrel");
+    EXPECT_EQ(app::SourceFile, "/media/clips/holiday.mp4");
+    EXPECT_EQ(app::LastOpenFolder, "/media/clips/");
+    EXPECT_EQ(app::SourceWidth, 320);
+    EXPECT_EQ(app::SourceHeight, 240);
+    EXPECT_TRUE(app::SourceHasVideo);
+    EXPECT_EQ(app::CutCounter, 1);
+
+    const auto& v = form->Vars();
+    EXPECT_EQ(v.SelStartTenths, 0);
+    EXPECT_DOUBLE_EQ(v.SelEndTenths, 902.5);
+    EXPECT_DOUBLE_EQ(v.SelLengthTenths, 902.5);
+    EXPECT_EQ(v.SelStartPos, Int64Pair{});
+    EXPECT_EQ(v.SelEndPos, Int64Pair::FromInt64(90250000));
+    EXPECT_EQ(v.DurationText, "00:01:30.2");
+}
+
+TEST_F(Open, TheNextDialogStartsInTheFolderOfTheLastFile) {
+    Loaded();
+    OpenFile("/srv/a b/clip.mkv");
+    nextFile.clear();
+    form->OpenFile();
+    ASSERT_EQ(dialogStarts.size(), 2);
+    EXPECT_EQ(dialogStarts[0], "");
+    EXPECT_EQ(dialogStarts[1], "/srv/a b/");
+    OpenFile("/root.mkv");
+    EXPECT_EQ(app::LastOpenFolder, "/");
+}
+
+struct BitrateCase {
+    int64_t bytes;
+    int64_t durationUs;
+    int32_t kbits;
+};
+
+TEST_F(Open, SourceBitrateIsKibTimesEightOverTheDuration) {
+    const BitrateCase cases[] = {
+        {10485760, 60000000, 1365},  // 10240 KiB * 8 / 60 = 1365.33
+        {10485760, 0, 0},
+        {1536, 1000000, 16},  // 1.5 KiB rounds to 2 (even), 2 * 8 = 16
+        {2560, 1000000, 16},  // 2.5 KiB rounds to 2 as well
+    };
+    Loaded();
+    for (const BitrateCase& c : cases) {
+        decoder->fileSize = Int64Pair::FromInt64(c.bytes);
+        OpenFile("/m/f.mp4", c.durationUs);
+        EXPECT_EQ(app::SourceBitrate, c.kbits) << c.bytes << " " << c.durationUs;
+    }
+}
+
+TEST_F(Open, AudioOnlyAndWidthZero) {
+    Loaded();
+    OpenFile();
+    EXPECT_EQ(form->PanelText(4), "320 x 240");
+    player->width = 0;
+    player->height = 0;
+    decoder->videoCount = 0;
+    OpenFile("/m/song.mp3");
+    EXPECT_EQ(form->PanelText(4), "");
+    EXPECT_FALSE(app::SourceHasVideo);
+}
+
+TEST_F(Open, SecondFileResetsSelectionAndCounter) {
+    Loaded();
+    OpenFile("/m/a.mp4", 90250000);
+    player->RaisePosition(12300000);
+    Child<QPushButton>("btnSetStart")->click();
+    app::CutCounter = 5;
+    OpenFile("/m/b.mp4", 20000000);
+    EXPECT_EQ(Slider()->Max(), 200);
+    EXPECT_EQ(Slider()->SelStart(), 0);
+    EXPECT_EQ(Slider()->SelLength(), 200);
+    EXPECT_EQ(Slider()->Value(), 0);
+    EXPECT_EQ(app::CutCounter, 1);
+    EXPECT_EQ(form->PanelText(2), "Start: 00:00:00");
+}
+
+TEST_F(Open, FileThePlayerCannotOpenGivesItsErrorAndTheNoFileState) {
+    Loaded();
+    OpenFile("/m/good.mp4");
+    const int width = app::SourceWidth;
+    MessageBoxAnswerer boxes;
+    player->openResult = false;
+    player->error = "Failed to open /m/bad.xyz: unknown format";
+    OpenFile("/m/bad.xyz");
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].text, "Failed to open /m/bad.xyz: unknown format");
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes.seen[0].title, "Korvane Fendrel");
+    EXPECT_EQ(form->windowTitle(), "");
+    EXPECT_EQ(app::SourceFile, "");
+    EXPECT_FALSE(Slider()->Enabled());
+    for (const char* name : kOpenStateControls) {
+        EXPECT_FALSE(Child<QWidget>(name)->isEnabled()) << name;
+    }
+    EXPECT_EQ(Slider()->Value(), 0);
+    EXPECT_EQ(Slider()->SelStart(), 0);
+    EXPECT_EQ(Slider()->SelLength(), 0);
+    EXPECT_FALSE(log->calls.contains("Decoder.Open /m/bad.xyz"));
+    EXPECT_EQ(app::SourceWidth, width);  // the earlier facts stay
+    EXPECT_EQ(app::LastOpenFolder, "/m/");
+}
+
+TEST_F(Open, DecoderFailureTakesTheFrameSizeThePlayerReported) {
+    Loaded();
+    decoder->openResult = false;
+    player->width = 640;
+    player->height = 360;
+    OpenFile("/m/odd.ts");
+    EXPECT_EQ(app::SourceWidth, 640);
+    EXPECT_EQ(app::SourceHeight, 360);
+    EXPECT_TRUE(app::SourceHasVideo);
+    EXPECT_EQ(app::SourceFile, "/m/odd.ts");
+}
+
+TEST_F(Open, CancelledDialogOnlyPauses) {
+    Loaded();
+    log->calls.clear();
+    nextFile.clear();
+    form->OpenFile();
+    EXPECT_EQ(log->calls, QStringList{"Pause"});
+    EXPECT_EQ(form->windowTitle(), "Korvane Fendrel");
+    EXPECT_FALSE(Slider()->Enabled());
+}
+
+struct KeyCase {
+    Qt::KeyboardModifiers modifiers;
+    bool release;
+    bool opens;
+};
+
+TEST_F(Open, CtrlOOpensOnReleaseFromAnyControl) {
+    const KeyCase cases[] = {
+        {Qt::ControlModifier, true, true},
+        {Qt::ControlModifier | Qt::KeypadModifier, true, true},
+        {Qt::ControlModifier, false, false},
+        {Qt::ControlModifier | Qt::ShiftModifier, true, false},
+        {Qt::ControlModifier | Qt::AltModifier, true, false},
+        {Qt::NoModifier, true, false},
+    };
+    Loaded();
+    QWidget* targets[] = {form.get(), Child<QWidget>("btnCut"), Child<QWidget>("btnMore"),
+                          Slider()};
+    for (const KeyCase& c : cases) {
+        for (QWidget* target : targets) {
+            dialogStarts.clear();
+            QKeyEvent event(c.release ? QEvent::KeyRelease : QEvent::KeyPress, Qt::Key_O,
+                            c.modifiers);
+            QApplication::sendEvent(target, &event);
+            EXPECT_EQ(dialogStarts.size(), c.opens ? 1 : 0)
+                << target->objectName().toStdString() << " " << int(c.modifiers) << " release "
+                << c.release;
+        }
+    }
+}
+
+TEST(OpenDialogFilters, ThirtyThreePairsInOrder) {
+    const QStringList filters = fendrel::OpenDialogNameFilters();
+    ASSERT_EQ(filters.size(), 33);
+    EXPECT_TRUE(filters[0].startsWith("All Supported Media Files (*.3gp *.3g2 *.3gpp *,3g "));
+    EXPECT_TRUE(filters[0].endsWith(" *.m4r *.wv)"));
+    EXPECT_EQ(filters[3], "Audio - Advanced Audio Coding Files (*.aac) (*.aac)");
+    EXPECT_EQ(filters[10], "Audio - MPEG-4 Audio (*.m4a,*.m4r) (*.m4a *.m4r)");
+    EXPECT_EQ(filters[17],
+              "Video - 3GPP files(*.3gp,*.3g2,*.3gpp;*,3g,*.k3g,*,3gp2) "
+              "(*.3gp *.3g2 *.3gpp *,3g *.k3g *,3gp2)");
+    EXPECT_EQ(filters[32], "All Files (*.*) (*.*)");
+    // Every label and pattern list is the table's.
+    for (size_t i = 0; i < fendrel::kOpenFilters.size(); ++i) {
+        const auto& f = fendrel::kOpenFilters[i];
+        EXPECT_EQ(filters[i],
+                  QString("%1 (%2)").arg(f.label, QString(f.patterns).replace(';', ' ')));
+    }
+    EXPECT_EQ(QString(fendrel::kOpenFilters[1].patterns).count(';'), 15);
+    EXPECT_EQ(QString(fendrel::kOpenFilters[2].patterns).count(';'), 30);
+    EXPECT_EQ(QString(fendrel::kOpenFilters[0].patterns).count(';'), 46);
+}
+
+}  // namespace

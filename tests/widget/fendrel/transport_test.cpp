@@ -1,0 +1,216 @@
+// Preview and transport: the player's events, the play/pause and go-to buttons,
+// seeking on the timeline and the two timers.
+
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/routines.h"
+#include "fixture.h"
+#include "testsupport.h"
+
+namespace {
+
+using Transport = FendrelFixture;
+
+const QStringList kRefreshFrame = {"SetMute 1", "Play", "Play", "Pause", "SetMute 0"};
+
+void Tick(QTimer* timer) {
+    QMetaObject::invokeMethod(timer, "timeout");
+}
+
+TEST_F(Transport, PositionReportsMoveThumbAndTimeText) {
+    Loaded();
+    OpenFile();
+    player->RaisePosition(12345678);
+    EXPECT_EQ(Slider()->Value(), 123);  // tenths, cut
+    EXPECT_EQ(form->PanelText(1), "00:00:12.3");
+    EXPECT_EQ(form->Vars().PlayPos, Int64Pair::FromInt64(12345678));
+}
+
+TEST_F(Transport, PositionOfExactlyZeroOrWithoutDurationOnlyKeepsThePosition) {
+    Loaded();
+    player->RaisePosition(5000000);  // no file yet: no duration
+    EXPECT_EQ(form->Vars().PlayPos, Int64Pair::FromInt64(5000000));
+    EXPECT_EQ(Slider()->Value(), 0);
+    EXPECT_EQ(form->PanelText(1), "");
+
+    OpenFile();
+    player->RaisePosition(40000000);
+    player->RaisePosition(0);
+    EXPECT_EQ(form->Vars().PlayPos, Int64Pair{});
+    EXPECT_EQ(Slider()->Value(), 400);
+    EXPECT_EQ(form->PanelText(1), "00:00:40.0");
+    player->RaisePosition(-20);
+    EXPECT_EQ(Slider()->Value(), 400);
+}
+
+TEST_F(Transport, EndOfMediaRewindsAndPausesAndKeepsTheTimeText) {
+    Loaded();
+    OpenFile();
+    Child<QPushButton>("btnPause")->click();
+    player->RaisePosition(90200000);
+    log->calls.clear();
+    player->RaiseState(5);
+    EXPECT_EQ(log->calls, (QStringList{"Seek 0 4 1", "Pause"}));
+    EXPECT_EQ(Slider()->Value(), 0);
+    EXPECT_EQ(Child<QPushButton>("btnPause")->text(), "4");
+    EXPECT_EQ(form->PanelText(1), "00:01:30.2");
+    // Other states change nothing.
+    log->calls.clear();
+    for (int state : {0, 1, 2, 3, 6}) {
+        player->RaiseState(state);
+    }
+    EXPECT_TRUE(log->calls.isEmpty());
+}
+
+TEST_F(Transport, StateFourRepaintsTheVideoWindow) {
+    Loaded();
+    QWidget video;
+    player->video = &video;
+    player->RaiseState(4);  // must not fail with or without a video window
+    player->video = nullptr;
+    player->RaiseState(4);
+    SUCCEED();
+}
+
+TEST_F(Transport, PauseButtonShowsTheGlyphOfThePlayersState) {
+    Loaded();
+    OpenFile();
+    auto* pause = Child<QPushButton>("btnPause");
+    pause->click();
+    EXPECT_FALSE(player->paused);
+    EXPECT_EQ(pause->text(), ";");
+    pause->click();
+    EXPECT_TRUE(player->paused);
+    EXPECT_EQ(pause->text(), "4");
+    EXPECT_EQ(log->Count("TogglePause"), 2);
+}
+
+TEST_F(Transport, GoToButtonsRightAfterAnOpenGoToZeroAndTheEnd) {
+    Loaded();
+    OpenFile();
+    log->calls.clear();
+    Child<QPushButton>("btnGoEnd")->click();
+    EXPECT_EQ(log->calls, (QStringList{"Pause", "Seek 90250000 0 0"} + kRefreshFrame));
+    log->calls.clear();
+    Child<QPushButton>("btnGoStart")->click();
+    EXPECT_EQ(log->calls, (QStringList{"Pause", "Seek 0 0 0"} + kRefreshFrame));
+    EXPECT_EQ(Child<QPushButton>("btnPause")->text(), "4");
+}
+
+TEST_F(Transport, RefreshFrameLeavesAMutedPlayerMuted) {
+    Loaded();
+    OpenFile();
+    player->mute = true;
+    log->calls.clear();
+    form->RefreshFrame();
+    EXPECT_EQ(log->calls, (QStringList{"Play", "Play", "Pause"}));
+    EXPECT_TRUE(player->mute);
+}
+
+TEST_F(Transport, LeftClickSeeksToTheReleasePointAndShowsTheFrame) {
+    Loaded();
+    OpenFile();
+    const int widthTwips = Slider()->SurfaceWidth();
+    const int x = Slider()->width() / 2;
+    const int32_t expectedValue = static_cast<int32_t>(std::nearbyint(x * 15.0 * 902 / widthTwips));
+    log->calls.clear();
+    Mouse(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+    const auto seek = SeekPosition(Int64Pair::FromInt64(90250000), expectedValue, 902);
+    ASSERT_TRUE(seek.has_value());
+    EXPECT_EQ(log->calls,
+              (QStringList{QString("Seek %1 0 1").arg(seek->ToInt64())} + kRefreshFrame));
+    EXPECT_FALSE(form->Vars().SliderMouseDown);
+    EXPECT_FALSE(form->Vars().SliderDragging);
+}
+
+TEST_F(Transport, RightButtonClickSeeksNothingAndEndsDragging) {
+    Loaded();
+    OpenFile();
+    Mouse(QEvent::MouseButtonPress, 100, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, 150, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(form->Vars().SliderDragging);
+    log->calls.clear();
+    Mouse(QEvent::MouseButtonPress, 200, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, 200, Qt::RightButton, Qt::LeftButton);
+    EXPECT_FALSE(form->Vars().SliderDragging);
+    EXPECT_EQ(SeekCount(), 0);
+    // A right click alone seeks nothing either.
+    Mouse(QEvent::MouseButtonRelease, 200, Qt::LeftButton, Qt::NoButton);
+    log->calls.clear();
+    Mouse(QEvent::MouseButtonPress, 300, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, 300, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(SeekCount(), 0);
+}
+
+TEST_F(Transport, ReleaseBeyondTheRightEndSeeksToTheEnd) {
+    Loaded();
+    OpenFile();
+    const int beyond = Slider()->width() + 60;
+    Mouse(QEvent::MouseButtonPress, 100, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, beyond, Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(Slider()->Value(), 902);
+    log->calls.clear();
+    Mouse(QEvent::MouseButtonRelease, beyond, Qt::LeftButton, Qt::NoButton);
+    ASSERT_FALSE(log->calls.isEmpty());
+    EXPECT_EQ(log->calls.first(), "Seek 90250000 0 1");
+}
+
+TEST_F(Transport, DraggingSeeksOnTheSliderTimerAndPositionsOnlyMoveTheText) {
+    Loaded();
+    OpenFile();
+    auto* timerSlider = Child<QTimer>("TimerSlider");
+    EXPECT_EQ(timerSlider->interval(), 330);
+    EXPECT_TRUE(timerSlider->isActive());
+
+    log->calls.clear();
+    Tick(timerSlider);  // not dragging: nothing
+    EXPECT_EQ(SeekCount(), 0);
+
+    Mouse(QEvent::MouseButtonPress, 50, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, 300, Qt::NoButton, Qt::LeftButton);
+    ASSERT_TRUE(form->Vars().SliderDragging);
+    const int32_t dragged = Slider()->Value();
+    ASSERT_GT(dragged, 0);
+
+    player->RaisePosition(1000000);
+    EXPECT_EQ(Slider()->Value(), dragged);
+    EXPECT_EQ(form->PanelText(1), "00:00:01.0");
+
+    log->calls.clear();
+    Tick(timerSlider);
+    const auto seek = SeekPosition(Int64Pair::FromInt64(90250000), dragged, 902);
+    EXPECT_EQ(log->calls, QStringList{QString("Seek %1 0 1").arg(seek->ToInt64())});
+    EXPECT_EQ(form->PanelText(1), FormatTime(dragged / 10.0));
+    Mouse(QEvent::MouseButtonRelease, 300, Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(form->Vars().SliderDragging);
+}
+
+TEST_F(Transport, PreviewSizesFollowThePictureOneSizePerTick) {
+    Loaded();
+    auto* timer1 = Child<QTimer>("Timer1");
+    EXPECT_EQ(timer1->interval(), 1000);
+    QWidget* pic = Child<QWidget>("PicPlayer");
+    player->displayWidth = 1;
+    player->displayHeight = 2;
+    player->frameWidth = 3;
+    player->frameHeight = 4;
+    const int w = pic->width();
+    const int h = pic->height();
+    struct Sizes {
+        int dw, dh, fw, fh;
+    };
+    const Sizes steps[] = {{w, 2, 3, 4}, {w, h, 3, 4}, {w, h, w, 4}, {w, h, w, h}, {w, h, w, h}};
+    for (const Sizes& s : steps) {
+        log->calls.clear();
+        Tick(timer1);
+        EXPECT_EQ(player->displayWidth, s.dw);
+        EXPECT_EQ(player->displayHeight, s.dh);
+        EXPECT_EQ(player->frameWidth, s.fw);
+        EXPECT_EQ(player->frameHeight, s.fh);
+    }
+    EXPECT_TRUE(log->calls.isEmpty());  // all four follow: no apply
+}
+
+}  // namespace
