@@ -175,7 +175,11 @@ FormVideoFormat::FormVideoFormat(OutputVariant variant, QWidget* owner)
     load();
 }
 
-FormVideoFormat::~FormVideoFormat() = default;
+FormVideoFormat::~FormVideoFormat() {
+    // Destroying a shown dialog hides it first, which commits an edit still open in the
+    // grid; its handlers must not run on what is left of this dialog by then.
+    PropertyGrid1->disconnect(this);
+}
 
 void FormVideoFormat::createControls() {
     const bool cutter = variant_ == OutputVariant::Fendrel;

@@ -220,6 +220,26 @@ TEST_F(GridTest, CropButtonsWithoutVideoSayThereIsNoVideo) {
     EXPECT_EQ(opened, 1);
 }
 
+TEST_F(GridTest, AnEditLeftOpenWhenTheDialogIsDestroyedReachesNoHandler) {
+    // Hiding the dialog as it is destroyed takes the focus from an editor that still
+    // holds typed text, and the grid then reports the edit; the dialog is gone by then.
+    dlg->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    QLineEdit* edit = LineEditOf(grid, dlg->ItemVideoBitrate);
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->selectAll();
+    QTest::keyClicks(edit, " 12 ");
+    // Connected after the dialog's own handler, so it sees what that handler left.
+    QStringList reported;
+    QObject::connect(grid, &platform::PropertyGrid::valueChanged,
+                     [&](PropertyGridItem* item) { reported << item->value(); });
+    dlg.reset();
+    EXPECT_EQ(reported, QStringList{" 12 "}) << "the dialog's handler ran while it was destroyed";
+}
+
 TEST(MarrowinGrid, ReducedGridAndRules) {
     FormVideoFormat dlg(OutputVariant::Marrowin);
     platform::PropertyGrid* grid = dlg.PropertyGrid1;
