@@ -117,7 +117,10 @@ void BM_EncoderStreamCopyCut1080p(benchmark::State& state) {
         done = false;
         enc.ClearTasks();
         const int task = enc.AddInput(g_hd, "");
-        enc.SetOutput(task, out, kCut);
+        if (task < 0 || enc.SetOutput(task, out, kCut) < 0) {
+            state.SkipWithError(qPrintable(enc.LastError()));  // Start would never report
+            return;
+        }
         enc.Start();
         while (!done) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

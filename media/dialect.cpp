@@ -435,17 +435,10 @@ Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
         for (const Opt& s : p.seek) {
             start = std::max(start, s.value.toDouble());
         }
-        if (in.duration > 0) {
+        // Without "-join" a task writes its first input only.
+        if (join || inputOpts.size() == 1) {
             total += std::max(0.0, in.duration - start);
         }
-    }
-    if (!join && !inputs.empty()) {
-        double start = 0.0;
-        ReadInputOptions(inputs[0].options, &start);
-        for (const Opt& s : p.seek) {
-            start = std::max(start, s.value.toDouble());
-        }
-        total = std::max(0.0, inputs[0].duration - start);
     }
     if (p.length && *p.length > 0) {
         total = total > 0 ? std::min(total, *p.length) : *p.length;

@@ -56,6 +56,22 @@ bool SameFile(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// True when `output` names an existing file that is one of `inputs` (also
+// through a link).
+bool IsInputOf(const QString& output, const QStringList& inputs) {
+    const QFileInfo out(output);
+    if (!out.exists()) {
+        return false;
+    }
+    for (const QString& in : inputs) {
+        if (SameFile(in, out.absoluteFilePath()) ||
+            QFileInfo(in).canonicalFilePath() == out.canonicalFilePath()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Checks what the libraries can tell before a job runs: a muxer for the
 // output and every encoder the arguments name.
 QString CheckArguments(const QStringList& args, const QString& outputPath) {
@@ -81,6 +97,22 @@ QString CheckArguments(const QStringList& args, const QString& outputPath) {
                    ? QString("Unable to find a suitable output format for '%1'").arg(outputPath)
                    : QString("Requested output format '%1' is not a suitable output format")
                          .arg(format);
+    }
+    return {};
+}
+
+// A concat list has one name a line and no way to escape a line break.
+QString ListProblem(const std::vector<dialect::Input>& inputs, const dialect::Command& cmd) {
+    if (cmd.listFile.isEmpty()) {
+        return {};
+    }
+    for (const dialect::Input& in : inputs) {
+        if (in.path.contains('\n') || in.path.contains('\r')) {
+            return QString(
+                       "A file name with a line break cannot be joined without converting: "
+                       "'%1'")
+                .arg(in.path);
+        }
     }
     return {};
 }
@@ -196,6 +228,9 @@ int FfmpegEncoder::AppendInput(int task, const QString& path) {
     if (!t) {
         return Fail(QString("There is no task %1").arg(task));
     }
+    if (t->outputSet && IsInputOf(t->output, {path})) {
+        return Fail(QString("The output file is one of the job's inputs: '%1'").arg(t->output));
+    }
     return AddTo(*t, path, {}) ? task : -1;
 }
 
@@ -215,11 +250,12 @@ int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& optio
     if (out.isDir()) {
         return Fail(QString("'%1' is a folder").arg(path));
     }
+    QStringList inputs;
     for (const dialect::Input& in : t->inputs) {
-        if (out.exists() && (SameFile(in.path, out.absoluteFilePath()) ||
-                             QFileInfo(in.path).canonicalFilePath() == out.canonicalFilePath())) {
-            return Fail(QString("The output file is one of the job's inputs: '%1'").arg(path));
-        }
+        inputs << in.path;
+    }
+    if (IsInputOf(out.absoluteFilePath(), inputs)) {
+        return Fail(QString("The output file is one of the job's inputs: '%1'").arg(path));
     }
     {
         QTemporaryFile probe(QDir(folder).filePath(".kv-write-test-XXXXXX"));
@@ -230,7 +266,10 @@ int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& optio
     }
     const dialect::Command cmd =
         dialect::Translate(t->inputs, out.absoluteFilePath(), options, "list.ffconcat");
-    const QString problem = CheckArguments(cmd.args, out.absoluteFilePath());
+    QString problem = ListProblem(t->inputs, cmd);
+    if (problem.isEmpty()) {
+        problem = CheckArguments(cmd.args, out.absoluteFilePath());
+    }
     if (!problem.isEmpty()) {
         return Fail(problem);
     }
@@ -293,9 +332,20 @@ void FfmpegEncoder::RunNext() {
         return;
     }
     listPath_ = list.fileName();
-    const dialect::Command cmd =
-        dialect::Translate(task.inputs, tempPath_, task.options, listPath_);
-    list.write(cmd.listFile.toUtf8());
+    // Translated for the chosen name (its extension decides the container),
+    // then pointed at the temporary file: the arguments end with the output.
+    dialect::Command cmd = dialect::Translate(task.inputs, task.output, task.options, listPath_);
+    cmd.args.back() = "file:" + tempPath_;
+    if (const QString problem = ListProblem(task.inputs, cmd); !problem.isEmpty()) {
+        Finish(task.index, false, problem);  // an input appended after the output was set
+        return;
+    }
+    // A short list would join fewer files and still succeed.
+    const QByteArray listText = cmd.listFile.toUtf8();
+    if (list.write(listText) != listText.size() || !list.flush()) {
+        Finish(task.index, false, "Cannot write the join list: " + list.errorString());
+        return;
+    }
     list.close();
     if (cmd.listFile.isEmpty()) {
         QFile::remove(listPath_);
@@ -393,6 +443,10 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
         if (message.isEmpty()) {
             message = QString("ffmpeg ended with exit code %1").arg(exitCode);
         }
+    } else if (!listPath_.isEmpty() && stderr_.contains("Impossible to open")) {
+        // The concat demuxer ends the join at a part it cannot open, yet
+        // ffmpeg exits with 0: the output would lack that part and the rest.
+        message = FfmpegErrorText(stderr_);
     } else if (!MoveIntoPlace(tempPath_, finalPath_)) {
         message = QString("Cannot save '%1': %2").arg(finalPath_, qt_error_string(errno));
     } else {

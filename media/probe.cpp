@@ -139,8 +139,13 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
     if (path.isEmpty()) {
         return fail(ErrorText(AVERROR(ENOENT)));
     }
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        // A pipe or a device: opening it could wait for ever, reading it never ends.
+        return fail(QStringLiteral("Not a regular file"));
+    }
     // An absolute path never reads as a protocol name ("a:b.mp4").
-    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    const QByteArray name = info.absoluteFilePath().toUtf8();
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "probesize", kProbeSize, 0);
     av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);

@@ -2,6 +2,7 @@
 // indexes, awkward paths and keyframe-exact stream-copy cuts.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,9 @@ TEST_F(EncoderBehaviour, UnreadableInputsAreRefusedWithTheLibrarysText) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(testsupport::FileBytes(av_).left(QFileInfo(av_).size() / 2));
     }
+    // Opening a pipe waits for a writer: it would hang the window for good.
+    const QString fifo = Out("pipe.mp4");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const struct {
         QString path;
         QString error;
@@ -114,6 +118,7 @@ TEST_F(EncoderBehaviour, UnreadableInputsAreRefusedWithTheLibrarysText) {
         {truncated, "Invalid data found when processing input"},
         {Out("missing.mp4"), "No such file or directory"},
         {"", "No such file or directory"},
+        {fifo, "Not a regular file"},
     };
     for (const auto& c : cases) {
         auto d = media::CreateDecoder();
@@ -372,6 +377,76 @@ TEST_F(EncoderBehaviour, AwkwardPathsWork) {
     }
     EXPECT_EQ(Leftovers(folder, names), QStringList());
     EXPECT_EQ(Hash(input), before);
+}
+
+TEST_F(EncoderBehaviour, OutputWithoutExtensionKeepsTheSourcesContainer) {
+    // SetOutput accepts such a name, so the job itself must write it too.
+    const struct {
+        const char* name;
+        QString options;
+        Expect expect;
+    } cases[] = {
+        {"copy", "-vcodec copy -acodec copy -t 1", {"mp4", "h264", "aac", 1.0}},
+        {"convert", "-vb 100k -TimeLength 1", {"mp4", "h264", "aac", 1.0}},
+    };
+    for (const auto& c : cases) {
+        const QString output = Out(QString("cut %1").arg(c.name));
+        Job job = RunOne({av_}, output, c.options);
+        job.expect = c.expect;
+        EXPECT_EQ(CheckOutput(job).join('\n').toStdString(), "") << c.name;
+    }
+    EXPECT_EQ(Leftovers(out_->path(), {"cut copy", "cut convert"}), QStringList());
+}
+
+TEST_F(EncoderBehaviour, InputsAddedAfterTheOutputAreCheckedAgainstIt) {
+    const QString output = Out("joined.mp4");
+    ASSERT_TRUE(QFile::copy(av_, output));  // an earlier join's result, now chosen as input
+    const QByteArray before = Hash(output);
+    media::FfmpegEncoder enc;
+    const int task = enc.AddInput(av_, "");
+    ASSERT_EQ(enc.SetOutput(task, output, "-vcodec copy -acodec copy -join"), task);
+    EXPECT_LT(enc.AppendInput(task, output), 0);
+    EXPECT_TRUE(enc.LastError().contains("The output file is one of the job's inputs"))
+        << enc.LastError().toStdString();
+    EXPECT_EQ(Hash(output), before);
+}
+
+TEST_F(EncoderBehaviour, StreamCopyJoinFailsWhenAPartCannotBeReadAnyMore) {
+    // ffmpeg ends a stream-copy join at a part it cannot open, and still exits with 0.
+    const QString part = Out("part.mp4");
+    ASSERT_TRUE(QFile::copy(av_, part));
+    media::FfmpegEncoder enc;
+    ASSERT_TRUE(enc.LoadLibraries(""));
+    const int task = enc.AddInput(av_, "");
+    ASSERT_EQ(enc.AppendInput(task, part), task);
+    ASSERT_EQ(enc.SetOutput(task, Out("joined.mp4"), "-vcodec copy -acodec copy -join"), task);
+    ASSERT_TRUE(QFile::remove(part));  // moved away before the job ran
+    bool done = false;
+    bool finished = true;
+    QString message;
+    QObject::connect(&enc, &media::Encoder::TaskFinished, [&](int, bool f, bool, const QString& m) {
+        done = true;
+        finished = f;
+        message = m;
+    });
+    enc.Start();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return done; }, 120000));
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(message.contains("part.mp4")) << message.toStdString();
+    EXPECT_EQ(Leftovers(out_->path(), {}), QStringList());
+}
+
+TEST_F(EncoderBehaviour, StreamCopyJoinRefusesNamesTheListCannotHold) {
+    // A line break would end the list's line and make the rest of the name a directive.
+    const QString odd = Out("two\nlines.mp4");
+    ASSERT_TRUE(QFile::copy(av_, odd));
+    media::FfmpegEncoder enc;
+    const int task = enc.AddInput(av_, "");
+    ASSERT_EQ(enc.AppendInput(task, odd), task);
+    EXPECT_LT(enc.SetOutput(task, Out("joined.mp4"), "-vcodec copy -acodec copy -join"), 0);
+    EXPECT_TRUE(enc.LastError().contains("line break")) << enc.LastError().toStdString();
+    // A converting join reads the files directly and takes the name.
+    EXPECT_EQ(enc.SetOutput(task, Out("joined.mp4"), "-vb 100k -join"), task);
 }
 
 // Index and flags of the first video packet, and the time of the first packet.
