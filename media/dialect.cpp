@@ -66,6 +66,20 @@ std::vector<Opt> ParseOptions(const QStringList& words) {
     return opts;
 }
 
+}  // namespace
+
+QStringList StrayWords(const QString& options) {
+    QStringList stray;
+    for (const Opt& o : ParseOptions(SplitWords(options))) {
+        if (o.key.isEmpty()) {
+            stray << o.value;
+        }
+    }
+    return stray;
+}
+
+namespace {
+
 void Flatten(const std::vector<Opt>& opts, QStringList& args) {
     for (const Opt& o : opts) {
         if (!o.key.isEmpty()) {

@@ -26,6 +26,11 @@ namespace media::dialect {
 // Nothing else has a meaning: no escapes, no variables, no globbing.
 QStringList SplitWords(const QString& text);
 
+// Words of an option string that are neither an option nor an option's value.
+// ffmpeg would take each of them for one more output file, written outside the
+// job's safe temporary name, so the encoder refuses such option strings.
+QStringList StrayWords(const QString& options);
+
 // What the translator needs to know about one input.
 struct Input {
     QString path;           // absolute

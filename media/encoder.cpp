@@ -257,6 +257,10 @@ int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& optio
     if (IsInputOf(out.absoluteFilePath(), inputs)) {
         return Fail(QString("The output file is one of the job's inputs: '%1'").arg(path));
     }
+    if (const QStringList stray = dialect::StrayWords(options); !stray.isEmpty()) {
+        return Fail(QString("The options hold '%1', which is no option nor an option's value")
+                        .arg(stray.first()));
+    }
     {
         QTemporaryFile probe(QDir(folder).filePath(".kv-write-test-XXXXXX"));
         if (!probe.open()) {

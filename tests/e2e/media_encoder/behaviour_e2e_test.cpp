@@ -161,6 +161,7 @@ TEST_F(EncoderBehaviour, OutputsThatCannotBeWrittenAreRefusedBySetOutput) {
         {Out("out.mp4"), "-vcodec nosuchcodec", "Unknown encoder 'nosuchcodec'"},
         {Out("out.nosuchformat"), "-vb 128k", "Unable to find a suitable output format"},
         {Out(""), "-vb 128k", "is a folder"},
+        {Out("out.mp4"), "-vb 128k /tmp/elsewhere.mp4", "'/tmp/elsewhere.mp4', which is no option"},
     };
     for (const auto& c : cases) {
         media::FfmpegEncoder enc;

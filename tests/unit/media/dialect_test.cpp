@@ -58,6 +58,25 @@ TEST(DialectSplitWords, SplitsLikeAShellWithDoubleQuotesOnly) {
     }
 }
 
+TEST(DialectStrayWords, WordsThatAreNoOptionNorValueAreFound) {
+    const struct {
+        QString options;
+        QStringList stray;
+    } cases[] = {
+        {"", {}},
+        {"-vcodec libx264 -vpre libx264-default -vb 512k -s 320x240 -ar 44100 -ac 2", {}},
+        {"-vn -acodec libmp3lame -ab 128k", {}},
+        {"-vcodec copy -acodec copy -join", {}},
+        {"-an -vb 512k -aspect 16:9 -r 29.97 -TimeLength 5.5", {}},
+        {"-vb 512k out.mp4", {"out.mp4"}},
+        {"x -vb 512k", {"x"}},
+        {"-vb 500 k", {"k"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(media::dialect::StrayWords(c.options), c.stray) << c.options.toStdString();
+    }
+}
+
 TEST(DialectFilters, RotationInDegreesBecomesTransposesOrRadians) {
     const struct {
         QString in;
