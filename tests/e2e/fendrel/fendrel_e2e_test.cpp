@@ -254,10 +254,6 @@ TEST(FendrelE2EStartup, FfmpegInTheLibraryFolderIsEnoughWithoutPath) {
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(FendrelE2E, GoToEndRightAfterAnOpenShowsTheEnd) {
     Open(clip_);
     Button("btnGoEnd")->click();
