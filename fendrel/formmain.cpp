@@ -23,7 +23,6 @@
 #include "platform/picturebutton.h"
 #include "platform/playersizes.h"
 #include "platform/skin.h"
-#include "platform/waitms.h"
 #include "slider/kvslider.h"
 
 namespace fendrel {
@@ -495,19 +494,11 @@ void FormMain::OnGoTo(Int64Pair position) {
 }
 
 void FormMain::RefreshFrame() {
-    const bool wasMuted = Player().Mute();
-    if (!wasMuted) {
-        Player().SetMute(true);
-    }
-    platform::WaitMs(50);
-    Player().Play();
-    platform::WaitMs(50);
-    Player().Play();
-    platform::WaitMs(50);
+    // Our player draws the frame of a paused seek by itself, so the frame at the
+    // new position shows without playing a moment (which lets no sound through,
+    // does not move the picture past the target and, at the very end of the
+    // media, does not run into its end and rewind to the start).
     Player().Pause();
-    if (!wasMuted) {
-        Player().SetMute(false);
-    }
     btnPause_->setText(kPlayGlyph);
 }
 

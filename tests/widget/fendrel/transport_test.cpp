@@ -12,7 +12,7 @@ namespace {
 
 using Transport = FendrelFixture;
 
-const QStringList kRefreshFrame = {"SetMute 1", "Play", "Play", "Pause", "SetMute 0"};
+const QStringList kRefreshFrame = {"Pause"};
 
 void Tick(QTimer* timer) {
     QMetaObject::invokeMethod(timer, "timeout");
@@ -98,14 +98,17 @@ TEST_F(Transport, GoToButtonsRightAfterAnOpenGoToZeroAndTheEnd) {
     EXPECT_EQ(Child<QPushButton>("btnPause")->text(), "4");
 }
 
-TEST_F(Transport, RefreshFrameLeavesAMutedPlayerMuted) {
+TEST_F(Transport, RefreshFramePausesWithoutPlayingAndKeepsTheMute) {
     Loaded();
     OpenFile();
-    player->mute = true;
-    log->calls.clear();
-    form->RefreshFrame();
-    EXPECT_EQ(log->calls, (QStringList{"Play", "Play", "Pause"}));
-    EXPECT_TRUE(player->mute);
+    for (const bool muted : {false, true}) {
+        player->mute = muted;
+        log->calls.clear();
+        form->RefreshFrame();
+        EXPECT_EQ(log->calls, QStringList{"Pause"});
+        EXPECT_EQ(player->mute, muted);
+        EXPECT_EQ(Child<QPushButton>("btnPause")->text(), "4");
+    }
 }
 
 TEST_F(Transport, LeftClickSeeksToTheReleasePointAndShowsTheFrame) {
