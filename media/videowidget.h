@@ -46,7 +46,6 @@ class VideoWidget : public QWidget {
     // Forgets the picture: the widget shows black until the next render.
     void ClearPicture();
     // True once a picture was rendered since the last ClearPicture.
-    bool HasPicture() const { return hasPicture_; }
     void PictureRendered();
 
   protected:
