@@ -45,7 +45,7 @@ class VideoWidget : public QWidget {
     FrameBuffer& Buffer() { return buffer_; }
     // Forgets the picture: the widget shows black until the next render.
     void ClearPicture();
-    // True once a picture was rendered since the last ClearPicture.
+    // Marks that the buffer now holds a rendered picture to show.
     void PictureRendered();
 
   protected:
