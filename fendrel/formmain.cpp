@@ -18,6 +18,7 @@
 #include "common/settings.h"
 #include "fendrel/artwork.h"
 #include "fendrel/mainlogic.h"
+#include "platform/design.h"
 #include "platform/formflash.h"
 #include "platform/glyphbutton.h"
 #include "platform/picturebutton.h"
@@ -42,15 +43,8 @@ constexpr int kCenWidth = 7935;
 constexpr int kSideWidth = 360;
 
 QRect Twips(int left, int top, int width, int height) {
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
-QFont Tahoma(double points, bool bold = false) {
-    QFont font("Tahoma");
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
+    return QRect(platform::TwipsToPixels(left), platform::TwipsToPixels(top),
+                 platform::TwipsToPixels(width), platform::TwipsToPixels(height));
 }
 
 // The wait cursor over the whole program until restored or out of scope.
@@ -82,8 +76,8 @@ FormMain::FormMain(MediaSet media, Desktop desktop, QWidget* parent)
     setObjectName("FormMain");
     setWindowTitle(kProgramTitle);
     setWindowIcon(artwork::ProgramIcon());
-    setFont(Tahoma(9));
-    resize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight));
+    setFont(platform::TahomaFont(9));
+    resize(platform::TwipsToPixels(kClientWidth), platform::TwipsToPixels(kClientHeight));
     BuildControls();
 
     connect(media_.player.get(), &media::Player::MediaOpened, this, &FormMain::OnMediaOpened);
@@ -114,7 +108,7 @@ void FormMain::BuildControls() {
     kvSlider1_ = new KvSlider(picPane_);
     kvSlider1_->setObjectName("KvSlider1");
     slider::ApplyStoredInstance(*kvSlider1_, slider::FendrelFormMainKvSlider1());
-    kvSlider1_->move(TwipsToPixels(240), TwipsToPixels(120));
+    kvSlider1_->move(platform::TwipsToPixels(240), platform::TwipsToPixels(120));
     connect(kvSlider1_, &KvSlider::MouseDown, this, &FormMain::OnSliderMouseDown);
     connect(kvSlider1_, &KvSlider::MouseMove, this, &FormMain::OnSliderMouseMove);
     connect(kvSlider1_, &KvSlider::MouseUp, this, &FormMain::OnSliderMouseUp);
@@ -132,7 +126,7 @@ void FormMain::BuildControls() {
         return button;
     };
     btbOpen_ = bigButton("btbOpen", artwork::OpenPicture(), "Open", 210);
-    btbOpen_->setFont(Tahoma(9, true));
+    btbOpen_->setFont(platform::TahomaFont(9, true));
     btbOpen_->setToolTip("Open video file [Ctrl+O]");
     btnCut_ = bigButton("btnCut", artwork::CutPicture(), "Cut", 4545);
     btnFendrel_ = bigButton("btnFendrel", artwork::JoinPicture(), "Join", 5880);
@@ -329,14 +323,14 @@ void FormMain::LayoutWindow() {
     picPane_->setGeometry(0, height() - statusHeight - picPane_->height(), width(),
                           picPane_->height());
     if (const auto pane = LayoutPane(picPane_->width(), kCenWidth, kSideWidth)) {
-        kvSlider1_->resize(TwipsToPixels(pane->sliderWidth), kvSlider1_->height());
+        kvSlider1_->resize(platform::TwipsToPixels(pane->sliderWidth), kvSlider1_->height());
         kvSlider1_->Refresh();
-        picCen_->move(TwipsToPixels(pane->cenLeft), picCen_->y());
+        picCen_->move(platform::TwipsToPixels(pane->cenLeft), picCen_->y());
         if (picPane_->y() >= 0) {
             picPlayer_->setGeometry(0, 0, picPane_->width(), picPane_->y());
             for (QWidget* side : {static_cast<QWidget*>(btnHelp_), static_cast<QWidget*>(btnAbout_),
                                   static_cast<QWidget*>(btnMore_)}) {
-                side->move(TwipsToPixels(pane->sideLeft), side->y());
+                side->move(platform::TwipsToPixels(pane->sideLeft), side->y());
             }
         }
     }

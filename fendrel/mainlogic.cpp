@@ -19,10 +19,6 @@ int32_t ClampToInt32(double v) {
 
 }  // namespace
 
-int TwipsToPixels(double twips) {
-    return static_cast<int>(std::lround(twips / kTwipsPerPixel));
-}
-
 QString WithTrailingSlash(const QString& folder) {
     return folder.endsWith('/') ? folder : folder + '/';
 }
@@ -122,7 +118,7 @@ QString FrameSizeText(int width, int height) {
 }
 
 std::optional<PaneLayout> LayoutPane(int paneWidthPx, int cenWidthTwips, int sideWidthTwips) {
-    const int paneTwips = paneWidthPx * kTwipsPerPixel;
+    const int paneTwips = paneWidthPx * platform::kTwipsPerPixel;
     const int sliderWidth = paneTwips - 400;
     if (sliderWidth < 0) {
         return std::nullopt;

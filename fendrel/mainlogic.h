@@ -9,17 +9,13 @@
 #include <optional>
 
 #include "common/int64pair.h"
+#include "platform/design.h"
 
 namespace fendrel {
 
 inline constexpr char kProgramTitle[] = "Korvane Fendrel";
 inline constexpr char kMarrowinTitle[] = "Korvane Marrowin";
 inline constexpr char kMarrowinProgram[] = "marrowin";
-inline constexpr int kTwipsPerPixel = 15;
-
-// Pixels for a measure in twips, rounded to the nearest pixel.
-int TwipsToPixels(double twips);
-
 // `folder` with a "/" at its end, unless it already ends in one ("" gives "/").
 QString WithTrailingSlash(const QString& folder);
 

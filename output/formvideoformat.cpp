@@ -21,16 +21,12 @@
 #include "output/formatmenu.h"
 #include "output/outputrules.h"
 #include "output/targetkinds.h"
+#include "platform/design.h"
 #include "platform/propertygrid.h"
 
 namespace output {
 
 namespace {
-
-// Design measures are twips, 15 to the pixel.
-int Px(int twips) {
-    return qRound(twips / 15.0);
-}
 
 // The window's outer size is its client area plus the border and title bar,
 // 90 twips wide and 420 twips high in the design.
@@ -101,18 +97,19 @@ const Design& DesignOf(OutputVariant v) {
 }
 
 void SetPlace(QWidget* w, const Place& p) {
-    w->setGeometry(Px(p.left), Px(p.top), Px(p.width), Px(p.height));
+    w->setGeometry(platform::TwipsToPixels(p.left), platform::TwipsToPixels(p.top),
+                   platform::TwipsToPixels(p.width), platform::TwipsToPixels(p.height));
 }
 
 void SetTop(QWidget* w, int top) {
-    w->move(w->x(), Px(top));
+    w->move(w->x(), platform::TwipsToPixels(top));
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top) {
     auto* label = new QLabel(QString::fromLatin1(text), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->adjustSize();
-    label->move(Px(left), Px(top));
+    label->move(platform::TwipsToPixels(left), platform::TwipsToPixels(top));
     return label;
 }
 
@@ -161,12 +158,7 @@ FormVideoFormat::FormVideoFormat(OutputVariant variant, QWidget* owner)
       variant_(variant) {
     setObjectName(QStringLiteral("FormVideoFormat"));
     setWindowTitle(QStringLiteral("Output Settings"));
-    // Tahoma, or a face of like width where it is not installed.
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans")});
-    font.setPointSize(9);
-    setFont(font);
+    setFont(platform::TahomaFont(9));
     folderPicker_ = [](QWidget* ownerWidget, const QString& start) {
         return QFileDialog::getExistingDirectory(ownerWidget, QString(), start);
     };
@@ -291,7 +283,8 @@ void FormVideoFormat::placeControls() {
     SetPlace(PropertyGrid1, d.grid);
     outerWidthTwips_ = kWideWidth;
     outerHeightTwips_ = d.clientHeight + kNonClientHeight;
-    setFixedSize(Px(outerWidthTwips_ - kNonClientWidth), Px(d.clientHeight));
+    setFixedSize(platform::TwipsToPixels(outerWidthTwips_ - kNonClientWidth),
+                 platform::TwipsToPixels(d.clientHeight));
 }
 
 void FormVideoFormat::load() {
@@ -334,8 +327,8 @@ void FormVideoFormat::setVisible(bool visible) {
         QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
         if (s != nullptr) {
             const QRect area = s->geometry();
-            move(area.x() + (area.width() - Px(outerWidthTwips_)) / 2,
-                 area.y() + (area.height() - Px(outerHeightTwips_)) / 2);
+            move(area.x() + (area.width() - platform::TwipsToPixels(outerWidthTwips_)) / 2,
+                 area.y() + (area.height() - platform::TwipsToPixels(outerHeightTwips_)) / 2);
         }
     }
     QDialog::setVisible(visible);
@@ -361,12 +354,12 @@ void FormVideoFormat::closeEvent(QCloseEvent* e) {
 
 void FormVideoFormat::setOuterHeight(int twips) {
     outerHeightTwips_ = twips;
-    setFixedHeight(Px(twips - kNonClientHeight));
+    setFixedHeight(platform::TwipsToPixels(twips - kNonClientHeight));
 }
 
 void FormVideoFormat::setOuterWidth(int twips) {
     outerWidthTwips_ = twips;
-    setFixedWidth(Px(twips - kNonClientWidth));
+    setFixedWidth(platform::TwipsToPixels(twips - kNonClientWidth));
 }
 
 void FormVideoFormat::Activate() {
@@ -434,7 +427,8 @@ void FormVideoFormat::Option2Click() {
     if (QScreen* s = screen()) {
         // Centred vertically by the window's outer height: the real frame's
         // while shown, the design's before.
-        const int outer = isVisible() ? frameGeometry().height() : Px(kConversionHeight);
+        const int outer =
+            isVisible() ? frameGeometry().height() : platform::TwipsToPixels(kConversionHeight);
         move(pos().x(), s->geometry().y() + (s->geometry().height() - outer) / 2);
     }
     Frame1->setVisible(true);

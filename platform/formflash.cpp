@@ -8,16 +8,12 @@
 #include <QScreen>
 #include <QTimer>
 
-namespace {
-constexpr int kTwipsPerPixel = 15;
-constexpr int kDesignedTimerMs = 2000;
+#include "platform/design.h"
 
-QFont TahomaFont(double points, bool bold) {
-    QFont font("Tahoma");
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
+namespace {
+using platform::kTwipsPerPixel;
+using platform::TahomaFont;
+constexpr int kDesignedTimerMs = 2000;
 }  // namespace
 
 QPixmap DrawAboutPicture(const QString& productName, const QColor& accent) {

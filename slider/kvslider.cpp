@@ -589,7 +589,7 @@ void KvSliderBase::keyReleaseEvent(QKeyEvent* event) {
 namespace {
 
 QFont Tahoma9() {
-    return QFont(QStringLiteral("Tahoma"), 9);
+    return platform::TahomaFont(9);
 }
 
 }  // namespace

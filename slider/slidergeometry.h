@@ -8,9 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/design.h"
+
 namespace slider {
 
-inline constexpr int kTwipsPerPixel = 15;
+using platform::kTwipsPerPixel;
 
 // Rounded to the nearest integer, a half going to the even one.
 int32_t RoundEven(double v);

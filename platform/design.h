@@ -1,0 +1,18 @@
+#pragma once
+
+// Measures and the font of the windows as they were designed: positions and
+// sizes are twips, 15 to the pixel, and the text face is Tahoma.
+
+#include <QFont>
+
+namespace platform {
+
+inline constexpr int kTwipsPerPixel = 15;
+
+// A designed measure in pixels, rounded to the nearest.
+int TwipsToPixels(double twips);
+
+// Tahoma at the given size, or a face of like width where it is not installed.
+QFont TahomaFont(double points, bool bold = false);
+
+}  // namespace platform
