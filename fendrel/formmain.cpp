@@ -210,12 +210,7 @@ void FormMain::BuildControls() {
     connect(btnHelp_, &QPushButton::clicked, this, &FormMain::OnHelpClicked);
     connect(btnAbout_, &QPushButton::clicked, this, &FormMain::OnAboutClicked);
 
-    // No file is open yet.
-    for (QWidget* w : {static_cast<QWidget*>(btnPause_), static_cast<QWidget*>(btnGoStart_),
-                       static_cast<QWidget*>(btnGoEnd_), static_cast<QWidget*>(btnSetStart_),
-                       static_cast<QWidget*>(btnSetEnd_), static_cast<QWidget*>(btnCut_)}) {
-        w->setEnabled(false);
-    }
+    SetOpenStateEnabled(false);  // no file is open yet
 }
 
 // ---------------------------------------------------------------- start-up and shut-down
