@@ -42,6 +42,14 @@ struct Opt {
     bool hasValue = false;
 };
 
+bool IsVideoCodecOption(const QString& k) {
+    return k == "-vcodec" || k == "-c:v" || k == "-codec:v";
+}
+
+bool IsAudioCodecOption(const QString& k) {
+    return k == "-acodec" || k == "-c:a" || k == "-codec:a";
+}
+
 bool IsNumber(const QString& word) {
     bool ok = false;
     word.toDouble(&ok);
@@ -67,6 +75,10 @@ std::vector<Opt> ParseOptions(const QStringList& words) {
 }
 
 }  // namespace
+
+bool IsCodecOption(const QString& key) {
+    return IsVideoCodecOption(key) || IsAudioCodecOption(key) || key == "-c" || key == "-codec";
+}
 
 QStringList StrayWords(const QString& options) {
     QStringList stray;
@@ -223,11 +235,11 @@ OutputPlan ReadOutputOptions(const QString& options) {
         } else if (k == "-vpre" && o.value.startsWith("libx264-")) {
             const QString name = o.value.mid(8);
             o = {"-preset", name == "default" ? QString("medium") : name, true};
-        } else if (k == "-vcodec" || k == "-c:v" || k == "-codec:v") {
+        } else if (IsVideoCodecOption(k)) {
             o.value = MapCodec(o.value);
             vcodec = o.value;
             p.vcodecAt = static_cast<int>(p.opts.size());
-        } else if (k == "-acodec" || k == "-c:a" || k == "-codec:a") {
+        } else if (IsAudioCodecOption(k)) {
             o.value = MapCodec(o.value);
             acodec = o.value;
             p.acodecAt = static_cast<int>(p.opts.size());

@@ -31,6 +31,9 @@ QStringList SplitWords(const QString& text);
 // job's safe temporary name, so the encoder refuses such option strings.
 QStringList StrayWords(const QString& options);
 
+// True for the options that name an encoder: "-vcodec", "-c:a", "-codec" ...
+bool IsCodecOption(const QString& key);
+
 // What the translator needs to know about one input.
 struct Input {
     QString path;           // absolute

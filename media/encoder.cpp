@@ -79,8 +79,7 @@ QString CheckArguments(const QStringList& args, const QString& outputPath) {
     for (qsizetype i = 0; i + 1 < args.size(); ++i) {
         const QString& k = args[i];
         const QString& v = args[i + 1];
-        if (k == "-vcodec" || k == "-acodec" || k == "-c:v" || k == "-c:a" || k == "-c" ||
-            k == "-codec" || k == "-codec:v" || k == "-codec:a") {
+        if (dialect::IsCodecOption(k)) {
             if (v != "copy" && !avcodec_find_encoder_by_name(v.toUtf8().constData())) {
                 return QString("Unknown encoder '%1'").arg(v);
             }
