@@ -211,47 +211,48 @@ TEST_F(FendrelE2E, AFileThePlayerCannotOpenGivesItsError) {
     EXPECT_EQ(centre(), QColor(Qt::black)) << centre().name().toStdString();
 }
 
-TEST(FendrelE2EStartup, VideoLibNotFoundWithoutFfmpeg) {
-    QTemporaryDir config, programDir, emptyPath;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QDir(programDir.path()).mkdir("LibAV");  // empty
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", emptyPath.path().toUtf8());
-    fendrel::Desktop desktop = fendrel::Desktop::Real();
-    desktop.executableFolder = programDir.path();
-    Boxes boxes;
-    {
-        fendrel::FormMain form(fendrel::MediaSet::Real(), desktop);
-        EXPECT_FALSE(form.Load());
-        EXPECT_FALSE(form.isVisible());
-        form.close();
+// Start-up from a program folder of its own, with a PATH that holds no ffmpeg.
+class FendrelE2EStartup : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        QDir(programDir_.path()).mkdir("LibAV");
+        path_ = qgetenv("PATH");
+        qputenv("PATH", emptyPath_.path().toUtf8());
     }
-    qputenv("PATH", path);
-    ASSERT_EQ(boxes.texts, QStringList{"Video lib not found"});
-    EXPECT_EQ(boxes.icons[0], QMessageBox::Critical);
-    EXPECT_FALSE(QDir(config.path()).exists("Korvane Software"));
-    qunsetenv("XDG_CONFIG_HOME");
+    void TearDown() override {
+        qputenv("PATH", path_);
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    // Runs the start-up; gives whether it went on to the main window.
+    bool Load() {
+        fendrel::Desktop desktop = fendrel::Desktop::Real();
+        desktop.executableFolder = programDir_.path();
+        fendrel::FormMain form(fendrel::MediaSet::Real(), desktop);
+        const bool loaded = form.Load();
+        EXPECT_FALSE(!loaded && form.isVisible());
+        return loaded;
+    }
+
+    QTemporaryDir config_, programDir_, emptyPath_;
+    QByteArray path_;
+    Boxes boxes_;
+};
+
+TEST_F(FendrelE2EStartup, VideoLibNotFoundWithoutFfmpeg) {
+    EXPECT_FALSE(Load());
+    ASSERT_EQ(boxes_.texts, QStringList{"Video lib not found"});
+    EXPECT_EQ(boxes_.icons[0], QMessageBox::Critical);
+    EXPECT_FALSE(QDir(config_.path()).exists("Korvane Software"));
 }
 
-TEST(FendrelE2EStartup, FfmpegInTheLibraryFolderIsEnoughWithoutPath) {
-    QTemporaryDir config, programDir, emptyPath;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QDir(programDir.path()).mkdir("LibAV");
-    const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+TEST_F(FendrelE2EStartup, FfmpegInTheLibraryFolderIsEnoughWithoutPath) {
+    const QString ffmpeg =
+        QStandardPaths::findExecutable("ffmpeg", {QString::fromUtf8(path_).split(':')});
     ASSERT_FALSE(ffmpeg.isEmpty());
-    ASSERT_TRUE(QFile::link(ffmpeg, programDir.path() + "/LibAV/ffmpeg"));
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", emptyPath.path().toUtf8());
-    fendrel::Desktop desktop = fendrel::Desktop::Real();
-    desktop.executableFolder = programDir.path();
-    Boxes boxes;
-    {
-        fendrel::FormMain form(fendrel::MediaSet::Real(), desktop);
-        EXPECT_TRUE(form.Load());
-    }
-    qputenv("PATH", path);
-    EXPECT_TRUE(boxes.texts.isEmpty());
-    qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(QFile::link(ffmpeg, programDir_.path() + "/LibAV/ffmpeg"));
+    EXPECT_TRUE(Load());
+    EXPECT_TRUE(boxes_.texts.isEmpty());
 }
 
 TEST_F(FendrelE2E, GoToEndRightAfterAnOpenShowsTheEnd) {
