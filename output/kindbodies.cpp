@@ -193,35 +193,28 @@ QString FillBody(const char* pattern, const QString& vrate, const QString& arate
     return out;
 }
 
-// The frame rate in the form the encoder reads; none when it is no rate above 0.
+// The frame rate in the form the encoder reads; none when it is no rate above
+// 0. The text is read as the grid accepted it: to the locale, else with a
+// decimal point. A rate typed with a decimal point and nothing else goes
+// through as typed; any other (a decimal comma, grouping) is written anew.
 std::optional<QString> EncoderFrameRate(const QString& value, const QLocale& locale) {
     const QString t = value.trimmed();
-    // Digits with at most one decimal point go through as typed.
-    bool plain = !t.isEmpty();
-    int points = 0;
-    for (QChar c : t) {
-        if (c == QLatin1Char('.')) {
-            ++points;
-        } else if (!IsAsciiDigit(c)) {
-            plain = false;
-        }
-    }
-    plain = plain && points <= 1;
     bool ok = false;
-    double v = 0.0;
-    if (plain) {
+    double v = locale.toDouble(t, &ok);
+    if (!ok) {
         v = QLocale::c().toDouble(t, &ok);
-    } else {
-        // Read as the grid accepted it: to the locale, else with a point.
-        v = locale.toDouble(t, &ok);
-        if (!ok) {
-            v = QLocale::c().toDouble(t, &ok);
-        }
     }
     if (!ok || !std::isfinite(v) || !(v > 0)) {
         return std::nullopt;
     }
-    if (plain && !t.startsWith(QLatin1Char('.')) && !t.endsWith(QLatin1Char('.'))) {
+    const qsizetype point = t.indexOf(QLatin1Char('.'));
+    QString digits = t;
+    if (point >= 0) {
+        digits.remove(point, 1);
+    }
+    const bool plain = IsDigitsOnly(digits) && point != 0 && point != t.size() - 1;
+    bool same = false;
+    if (plain && QLocale::c().toDouble(t, &same) == v && same) {
         return t;
     }
     return SecondsText(v);
