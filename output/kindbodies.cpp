@@ -145,18 +145,21 @@ void Report(GridProblem& problem, GridField field, const QString& message) {
     }
 }
 
-// A bit rate the encoder reads: digits, optionally followed by k or K.
-void CheckBitrate(const QString& value, GridField field, const char* caption, const char* example,
-                  GridProblem& problem) {
-    const QString digits =
-        value.endsWith(QLatin1Char('k'), Qt::CaseInsensitive) ? value.chopped(1) : value;
+// A bit rate typed in the grid, in kbit/s, in the form the encoder reads:
+// digits followed by k or K. Digits alone gain a "k" (the encoder would read
+// them as bits per second). A value without digits is reported.
+QString EncoderBitrate(const QString& value, GridField field, const char* caption,
+                       const char* example, GridProblem& problem) {
+    const bool suffix = value.endsWith(QLatin1Char('k'), Qt::CaseInsensitive);
+    const QString digits = suffix ? value.chopped(1) : value;
     if (!digits.isEmpty() && IsDigitsOnly(digits)) {
-        return;
+        return suffix ? value : value + QLatin1Char('k');
     }
     Report(problem, field,
            QStringLiteral("%1 \"%2\" is not a bit rate. Please enter a number of kbit/s such as "
                           "%3, or choose Auto.")
                .arg(QLatin1String(caption), value, QLatin1String(example)));
+    return value;
 }
 
 // Substitutes the {X} fields of a body once, left to right.
@@ -311,7 +314,8 @@ Body KindBody(const BodyInputs& in, int64_t& targetPixels, Prefixes& prefixes,
     if (!videoAuto) {
         vrate = in.grid.videoBitrate;
         if (usesVideoRate) {
-            CheckBitrate(vrate, GridField::VideoBitrate, "Video Bitrate", "1000k", problem);
+            vrate =
+                EncoderBitrate(vrate, GridField::VideoBitrate, "Video Bitrate", "1000k", problem);
         }
     } else if (kind->videoRate == VideoRate::ByQuality) {
         static const std::array<const char*, 3> vobRates = {"3800k", "3300k", "768k"};
@@ -346,11 +350,10 @@ Body KindBody(const BodyInputs& in, int64_t& targetPixels, Prefixes& prefixes,
         if (in.grid.audioBitrate == kAuto) {
             arate = QLatin1String(kind->audioRates[aq]);
         } else {
-            arate = in.grid.audioBitrate;
             // With the audio removed the encoder never reads it (and the item is hidden).
-            if (!in.grid.removeAudio) {
-                CheckBitrate(arate, GridField::AudioBitrate, "Audio Bitrate", "128k", problem);
-            }
+            GridProblem ignored;
+            arate = EncoderBitrate(in.grid.audioBitrate, GridField::AudioBitrate, "Audio Bitrate",
+                                   "128k", in.grid.removeAudio ? ignored : problem);
         }
     }
     QString srate;

@@ -256,6 +256,13 @@ TEST(CutOptions, GridValuesAndPrefixes) {
               "-an -r 25 -aspect 16:9 -ac 1 -vcodec libx264 -vpre libx264-veryfast -vb 800k -ab "
               "96K -ar 22050 -s 640x360 -TimeLength 12.7 -threads 2");
 
+    // Bit rates are kbit/s: digits alone gain the "k" the encoder needs to read them so.
+    c = Convert("wmv");
+    c.grid.videoBitrate = "800";
+    c.grid.audioBitrate = "96";
+    EXPECT_EQ(Params(c),
+              "-vcodec wmv2 -vb 800k -acodec wmav2 -ab 96k -ar 44100 -s 640x360 -TimeLength 12.7");
+
     // The VCD kinds write their fixed rates whatever the grid holds.
     c = Convert("ntsc-vcd");
     c.grid.videoBitrate = "800k";
@@ -660,7 +667,8 @@ TEST(CutOptions, GridValuesTheEncoderCouldNotRead) {
         {"en_US", "Auto", "Auto", "0:9", "Auto", "Auto", GridField::AspectRate, ""},
         {"en_US", "Auto", "Auto", "4:3", "Auto", "Auto", GridField::None, "-aspect 4:3 -vcodec"},
         {"en_US", "Auto", "Auto", "Auto", "Auto", "44.1", GridField::SampleRate, ""},
-        {"en_US", "128", "Auto", "Auto", "128K", "48000", GridField::None, "-vcodec"},
+        {"en_US", "128", "Auto", "Auto", "128K", "48000", GridField::None,
+         "-vcodec libx264 -vpre libx264-veryfast -vb 128k -ab 128K -ar 48000 "},
     };
     for (const Case& k : cases) {
         OutputChoices c = Convert("mp4h264");
