@@ -134,10 +134,6 @@ int QualityIndex(int quality) {
     return std::clamp(quality, kQualityHigh, kQualityLow);
 }
 
-bool IsAsciiDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 void Report(GridProblem& problem, GridField field, const QString& message) {
     if (!problem) {
         problem.field = field;
