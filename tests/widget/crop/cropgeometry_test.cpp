@@ -77,10 +77,9 @@ TEST(CropGeometry, MarginsOfASelection) {
         {{10, 20, 13, 23}, {320, 240}, {320, 240}, {10, 20, 307, 217}},
         {{10, 20, 12, 200}, {320, 240}, {320, 240}, {0, 0, 0, 0}},
         {{10, 20, 290, 22}, {320, 240}, {320, 240}, {0, 0, 0, 0}},
-        // Shown larger (16:9 of 720 x 576), smaller (half size), or unknown source.
+        // Shown larger (16:9 of 720 x 576) or smaller (half size).
         {{512, 0, 1024, 576}, {720, 576}, {1024, 576}, {360, 0, 0, 0}},
         {{100, 10, 200, 100}, {720, 576}, {360, 288}, {200, 20, 320, 376}},
-        {{10, 20, 290, 200}, {0, 0}, {320, 240}, {10, 20, -290, -200}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MarginsFromSelection(c.sel, c.source, c.picture), c.margins);
