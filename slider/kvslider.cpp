@@ -281,6 +281,10 @@ QSize KvSliderBase::sizeHint() const {
     return TrackPixelSize(pictureSet_).grownBy(m);
 }
 
+int32_t KvSliderBase::ValueAtRelease(float xTwips) const {
+    return ValueFromClick(geometry_, RoundEven(xTwips), min_, max_);
+}
+
 void KvSliderBase::UpdateGeometry() {
     geometry_ = ComputeGeometry(SurfaceWidth(), ThumbWidthTwips());
 }
