@@ -261,6 +261,9 @@ void MpvPlayer::OnEndChanged(bool atEnd) {
         return;
     }
     atEnd_ = atEnd;
+    if (!atEnd) {
+        rewinding_ = false;
+    }
     if (!loaded_ || opening_) {
         return;
     }
@@ -411,6 +414,7 @@ void MpvPlayer::StopMedia() {
     atEnd_ = false;
     entry_ = -1;
     seekWhilePaused_ = false;
+    rewinding_ = false;
     emittedState_ = playstate::kClosed;
     source_ = {};
 }
@@ -432,8 +436,14 @@ void MpvPlayer::Resume() {
     SetFlag("pause", false);
 }
 
+// Playing while standing at the end plays again from the start, as the end of the
+// media reached by playing would have rewound; a paused seek to the end stays there.
 void MpvPlayer::TogglePause() {
     if (IsPaused()) {
+        if (loaded_ && GetFlag("eof-reached", false)) {
+            Seek(Int64Pair{}, 0, true);
+            rewinding_ = true;
+        }
         Resume();
     } else {
         Pause();
@@ -449,7 +459,7 @@ void MpvPlayer::Play() {
 // At the end of the media the player stands still even before mpv has set its
 // pause there.
 bool MpvPlayer::IsPaused() const {
-    return GetFlag("pause", true) || (loaded_ && GetFlag("eof-reached", false));
+    return GetFlag("pause", true) || (loaded_ && !rewinding_ && GetFlag("eof-reached", false));
 }
 
 int MpvPlayer::PlayState() const {
