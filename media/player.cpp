@@ -440,14 +440,35 @@ void MpvPlayer::Resume() {
 // media reached by playing would have rewound; a paused seek to the end stays there.
 void MpvPlayer::TogglePause() {
     if (IsPaused()) {
-        if (loaded_ && GetFlag("eof-reached", false)) {
+        if (StandsAtEnd()) {
             Seek(Int64Pair{}, 0, true);
-            rewinding_ = true;
+            rewinding_ = GetFlag("eof-reached", false);
         }
         Resume();
     } else {
         Pause();
     }
+}
+
+// At the end: mpv has reached it, or the picture shown is the last one (a paused
+// seek to the end shows the last frame without mpv taking the end as reached).
+bool MpvPlayer::StandsAtEnd() const {
+    if (!mpv_ || !loaded_) {
+        return false;
+    }
+    if (GetFlag("eof-reached", false)) {
+        return true;
+    }
+    double position = 0;
+    double duration = 0;
+    double fps = 0;
+    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &position) < 0 ||
+        mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration) < 0 || duration <= 0) {
+        return false;
+    }
+    mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps);
+    const double lastFrame = hasVideo_ && fps > 0 ? 1.0 / fps : 0;
+    return duration - position <= lastFrame + 0.001;
 }
 
 // Playing goes on from where the player stands; it does not rewind at the end,

@@ -74,6 +74,7 @@ class MpvPlayer final : public Player {
     bool GetFlag(const char* name, bool fallback) const;
     void Command(std::initializer_list<QByteArray> args);
     void StopMedia();
+    bool StandsAtEnd() const;
 
     static void OnWakeup(void* self);
     static void OnRenderUpdate(void* self);
