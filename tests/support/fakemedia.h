@@ -139,10 +139,11 @@ class FakePlayer : public media::Player {
     }
     void TogglePause() override {
         log_->Add("TogglePause");
-        if (IsPaused() && AtEnd()) {
+        const bool wasPaused = IsPaused();
+        if (wasPaused && AtEnd()) {
             position = {};
         }
-        paused = !IsPaused();
+        paused = !wasPaused;
     }
     void Play() override {
         log_->Add("Play");
