@@ -258,9 +258,7 @@ void FormMain::InitMain(bool* librariesFound) {
         *librariesFound = false;
         return;
     }
-    SetPanel(1, "");
-    SetPanel(2, "Start: ");
-    SetPanel(3, "End: ");
+    ShowNoFilePanels();
     platform::ApplySkin(app::AppFolder + "skin.cjstyles");
     vars_.ShowMoreState = ReadSetting(kFendrelKey, "ShowMoreBtn");
     if (vars_.ShowMoreState == "No") {
@@ -395,6 +393,7 @@ void FormMain::OpenFile() {
         kvSlider1_->SetValue(0);
         kvSlider1_->SetSelLength(0);
         kvSlider1_->SetSelStart(0);
+        ForgetFile();
         return;
     }
 
@@ -403,11 +402,11 @@ void FormMain::OpenFile() {
         app::SourceHeight = Decoder().FrameHeight(Decoder().VideoStreamIndex());
         app::SourceHasVideo = Decoder().VideoStreamCount() > 0;
     } else {
-        // The decoder cannot read what the player plays: take the frame size the player
-        // reported, and count the file as video since the question cannot be answered.
+        // The decoder cannot read what the player plays: take the frame size and the
+        // presence of video from what the player reported (a width of 0: no video).
         app::SourceWidth = std::max(openedWidth, 0);
         app::SourceHeight = std::max(openedHeight, 0);
-        app::SourceHasVideo = true;
+        app::SourceHasVideo = openedWidth > 0;
     }
     app::SourceBitrate = ComputeSourceBitrate(Decoder().FileSize(), vars_.MediaDurationSec);
 
@@ -423,6 +422,9 @@ void FormMain::OpenFile() {
 // ---------------------------------------------------------------- player events
 
 void FormMain::OnMediaOpened(Int64Pair duration, int width, int height) {
+    // The player reports no position while it opens paused: the new file starts at 0,
+    // not where the previous one stood.
+    vars_.PlayPos = Int64Pair{};
     vars_.MediaDuration = duration;
     vars_.MediaDurationSec = Int64ToSeconds(duration);
     vars_.DurationText = FormatTime(vars_.MediaDurationSec);
@@ -510,9 +512,9 @@ void FormMain::OnSliderMouseUp(short button, short, float x, float) {
     }
     vars_.SliderMouseDown = false;
     WaitCursor wait;
-    if (const auto v = ReleaseValue(x, kvSlider1_->Max(), kvSlider1_->SurfaceWidth())) {
-        kvSlider1_->SetValue(*v);
-    }
+    // The seek goes where the control puts the thumb for this release, so that the
+    // thumb, the time text and the picture agree.
+    kvSlider1_->SetValue(kvSlider1_->ValueAtRelease(x));
     SeekToSliderValue();
     RefreshFrame();
 }
@@ -620,6 +622,28 @@ void FormMain::OnJoinClicked() {
 }
 
 // ---------------------------------------------------------------- status bar
+
+void FormMain::ShowNoFilePanels() {
+    SetPanel(1, "");
+    SetPanel(2, "Start: ");
+    SetPanel(3, "End: ");
+    SetPanel(4, "");
+}
+
+void FormMain::ForgetFile() {
+    // Nothing of a file that is no longer open stays: not on show, not in the marks.
+    vars_.MediaDuration = Int64Pair{};
+    vars_.MediaDurationSec = 0;
+    vars_.DurationText.clear();
+    vars_.SliderMaxTenths = 0;
+    vars_.PlayPos = Int64Pair{};
+    vars_.SelStartTenths = 0;
+    vars_.SelEndTenths = 0;
+    vars_.SelLengthTenths = 0;
+    vars_.SelStartPos = Int64Pair{};
+    vars_.SelEndPos = Int64Pair{};
+    ShowNoFilePanels();
+}
 
 void FormMain::SetPanel(int panel, const QString& text) {
     panels_[panel - 1]->setText(text);

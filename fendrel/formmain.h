@@ -113,6 +113,9 @@ class FormMain : public QWidget {
     void LayoutWindow();
     void SetOpenStateEnabled(bool enabled);
     void SetPanel(int panel, const QString& text);
+    void ShowNoFilePanels();
+    // After a failed open: the closed file's facts are gone from the window.
+    void ForgetFile();
 
     // Player events.
     void OnMediaOpened(Int64Pair duration, int width, int height);

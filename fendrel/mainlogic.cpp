@@ -102,17 +102,6 @@ int32_t PositionTenths(double seconds) {
     return ClampToInt32(std::trunc(seconds * 10));
 }
 
-std::optional<int32_t> ReleaseValue(double xTwips, int32_t max, int32_t widthTwips) {
-    if (widthTwips <= 0) {
-        return std::nullopt;
-    }
-    const double v = std::nearbyint(xTwips * max / widthTwips);
-    if (!(v >= 0 && v <= max)) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(v);
-}
-
 QString FrameSizeText(int width, int height) {
     return width <= 0 ? QString() : QString("%1 x %2").arg(width).arg(height);
 }

@@ -43,10 +43,6 @@ int32_t TimelineMax(double durationSec);
 // The position in tenths of a second, cut toward zero, within 32 bits.
 int32_t PositionTenths(double seconds);
 
-// The timeline value where the left button was released: x * max / width, rounded
-// (halves to even); nothing when it falls outside 0..max or the width is not positive.
-std::optional<int32_t> ReleaseValue(double xTwips, int32_t max, int32_t widthTwips);
-
 // Panel 4: "" for a width of 0 or less, else "W x H".
 QString FrameSizeText(int width, int height);
 

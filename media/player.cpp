@@ -261,6 +261,9 @@ void MpvPlayer::OnEndChanged(bool atEnd) {
         return;
     }
     atEnd_ = atEnd;
+    if (!atEnd) {
+        rewinding_ = false;
+    }
     if (!loaded_ || opening_) {
         return;
     }
@@ -411,6 +414,7 @@ void MpvPlayer::StopMedia() {
     atEnd_ = false;
     entry_ = -1;
     seekWhilePaused_ = false;
+    rewinding_ = false;
     emittedState_ = playstate::kClosed;
     source_ = {};
 }
@@ -432,12 +436,39 @@ void MpvPlayer::Resume() {
     SetFlag("pause", false);
 }
 
+// Playing while standing at the end plays again from the start, as the end of the
+// media reached by playing would have rewound; a paused seek to the end stays there.
 void MpvPlayer::TogglePause() {
     if (IsPaused()) {
+        if (StandsAtEnd()) {
+            Seek(Int64Pair{}, 0, true);
+            rewinding_ = GetFlag("eof-reached", false);
+        }
         Resume();
     } else {
         Pause();
     }
+}
+
+// At the end: mpv has reached it, or the picture shown is the last one (a paused
+// seek to the end shows the last frame without mpv taking the end as reached).
+bool MpvPlayer::StandsAtEnd() const {
+    if (!mpv_ || !loaded_) {
+        return false;
+    }
+    if (GetFlag("eof-reached", false)) {
+        return true;
+    }
+    double position = 0;
+    double duration = 0;
+    double fps = 0;
+    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &position) < 0 ||
+        mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration) < 0 || duration <= 0) {
+        return false;
+    }
+    mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps);
+    const double lastFrame = hasVideo_ && fps > 0 ? 1.0 / fps : 0;
+    return duration - position <= lastFrame + 0.001;
 }
 
 // Playing goes on from where the player stands; it does not rewind at the end,
@@ -449,7 +480,7 @@ void MpvPlayer::Play() {
 // At the end of the media the player stands still even before mpv has set its
 // pause there.
 bool MpvPlayer::IsPaused() const {
-    return GetFlag("pause", true) || (loaded_ && GetFlag("eof-reached", false));
+    return GetFlag("pause", true) || (loaded_ && !rewinding_ && GetFlag("eof-reached", false));
 }
 
 int MpvPlayer::PlayState() const {

@@ -74,6 +74,7 @@ class MpvPlayer final : public Player {
     bool GetFlag(const char* name, bool fallback) const;
     void Command(std::initializer_list<QByteArray> args);
     void StopMedia();
+    bool StandsAtEnd() const;
 
     static void OnWakeup(void* self);
     static void OnRenderUpdate(void* self);
@@ -103,6 +104,8 @@ class MpvPlayer final : public Player {
     bool atEnd_ = false;
     // Paused since the last seek: an end reached that way was not played to.
     bool seekWhilePaused_ = false;
+    // Play at the end asked for the rewind to the start, which mpv has not done yet.
+    bool rewinding_ = false;
     int emittedState_ = 0;
     FrameBuffer scratch_;  // render target while there is no video widget
     QSize source_;

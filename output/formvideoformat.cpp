@@ -551,8 +551,11 @@ bool FormVideoFormat::eventFilter(QObject* watched, QEvent* e) {
         }
     } else if (e->type() == QEvent::FocusOut && dimension) {
         auto* box = static_cast<QLineEdit*>(watched);
-        // A box that was disabled (size "Auto") keeps its empty text.
-        if (box->isEnabled()) {
+        // A box that was disabled (size "Auto") keeps its empty text. A context menu
+        // opening over the box takes no focus from it: its Paste still goes into the
+        // text as typed.
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (box->isEnabled() && reason != Qt::PopupFocusReason) {
             box->setText(NormalizeDimension(box->text()));
         }
     }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStyleHints>
 #include <QWidget>
 
 namespace platform {
@@ -44,7 +45,7 @@ void SingleInstanceServer::OnConnection() {
         const auto handle = [this, socket] {
             while (socket->canReadLine()) {
                 if (socket->readLine() == kRequest) {
-                    BringWindowForward(window_);
+                    BringWindowForward(window_, alert_);
                     emit ShowRequested();
                 }
             }
@@ -58,7 +59,12 @@ void SingleInstanceServer::OnConnection() {
     }
 }
 
-void BringWindowForward(QWidget* window) {
+int FlashOnceMs() {
+    const int blink = QGuiApplication::styleHints()->cursorFlashTime();
+    return blink > 0 ? blink : 1000;
+}
+
+void BringWindowForward(QWidget* window, const AlertFunction& alert) {
     if (!window) {
         return;
     }
@@ -66,7 +72,12 @@ void BringWindowForward(QWidget* window) {
         window->show();
     }
     window->raise();
-    QApplication::alert(window);
+    // A duration: without one the alert would go on until the window is activated.
+    if (alert) {
+        alert(window, FlashOnceMs());
+    } else {
+        QApplication::alert(window, FlashOnceMs());
+    }
 }
 
 bool BringRunningInstanceForward(const QString& title, int timeoutMs) {

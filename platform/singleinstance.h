@@ -7,11 +7,16 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QLocalServer;
 class QWidget;
 
 namespace platform {
+
+// Draws the user's attention to a window for `ms` milliseconds (0 would mean until
+// the window is activated): the desktop's alert by default.
+using AlertFunction = std::function<void(QWidget* window, int ms)>;
 
 // The local socket name for a window title; unique per user.
 QString SocketNameForTitle(const QString& title);
@@ -28,6 +33,8 @@ class SingleInstanceServer : public QObject {
     bool Listen();
     // The window a request shows, raises and flashes.
     void SetWindow(QWidget* window) { window_ = window; }
+    // How the window is flashed (the desktop's alert unless set).
+    void SetAlert(AlertFunction alert) { alert_ = std::move(alert); }
     QString SocketName() const { return name_; }
 
   signals:
@@ -39,10 +46,15 @@ class SingleInstanceServer : public QObject {
     QString name_;
     QLocalServer* server_;
     QPointer<QWidget> window_;
+    AlertFunction alert_;
 };
 
-// Shows, raises and flashes the window without changing a minimised state.
-void BringWindowForward(QWidget* window);
+// How long one flash of a window lasts: one blink of the text cursor (a second
+// when the desktop gives no blink time).
+int FlashOnceMs();
+
+// Shows, raises and flashes the window once, without changing a minimised state.
+void BringWindowForward(QWidget* window, const AlertFunction& alert = {});
 
 // Asks the instance listening for `title` to bring its window forward.
 // True when an instance answered; false when none runs.

@@ -96,10 +96,9 @@ void KvSliderBase::SetBackColor(uint32_t oleColor) {
 }
 
 void KvSliderBase::SetForeColor(uint32_t oleColor) {
+    // Kept as the control's fore colour only: nothing is drawn with it, and a new
+    // palette would have the surface painted again.
     foreColor_ = oleColor;
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, OleColorToColor(foreColor_));
-    setPalette(pal);
     Notify(QStringLiteral("ForeColor"));
 }
 
@@ -282,6 +281,10 @@ QSize KvSliderBase::sizeHint() const {
     return TrackPixelSize(pictureSet_).grownBy(m);
 }
 
+int32_t KvSliderBase::ValueAtRelease(float xTwips) const {
+    return ValueFromClick(geometry_, RoundEven(xTwips), min_, max_);
+}
+
 void KvSliderBase::UpdateGeometry() {
     geometry_ = ComputeGeometry(SurfaceWidth(), ThumbWidthTwips());
 }
@@ -305,17 +308,29 @@ void KvSliderBase::ApplyBorder() {
         setContentsMargins(m, m, m, m);
         UpdateGeometry();
         emit Resize();
+        update();  // the surface within the border changed
     }
-    update();
 }
 
 void KvSliderBase::changeEvent(QEvent* event) {
     // A change of Enabled paints nothing by itself: the face follows at the next painting.
-    if (event->type() == QEvent::EnabledChange) {
-        return;
+    // Nothing is drawn with the font or the fore colour, so their changes paint nothing
+    // either (a new back colour asks for its painting itself).
+    switch (event->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+            return;
+        default:
+            QWidget::changeEvent(event);
     }
-    QWidget::changeEvent(event);
 }
+
+// The control draws no focus mark: taking or losing the focus (as a disabling does
+// when the control has it) paints nothing.
+void KvSliderBase::focusInEvent(QFocusEvent*) {}
+
+void KvSliderBase::focusOutEvent(QFocusEvent*) {}
 
 // ---- painting
 

@@ -112,6 +112,8 @@ class KvSliderBase : public QWidget {
     int32_t TrackLength() const { return geometry_.trackLength; }
     int32_t ThumbX() const { return thumbX_; }
     bool IsDragging() const { return dragging_; }
+    // The value a left-button release at x (twips) gives: where Click puts the thumb.
+    int32_t ValueAtRelease(float xTwips) const;
     // The surface's size in twips.
     int32_t SurfaceWidth() const;
     int32_t SurfaceHeight() const;
@@ -138,6 +140,8 @@ class KvSliderBase : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 
 #include "media/media.h"
@@ -77,6 +78,12 @@ class FakeEncoder : public media::Encoder {
     std::shared_ptr<CallLog> log_;
 };
 
+// Behaves as the real player does where the windows can tell: Open raises
+// media-opened before it returns, then 4 when there is video, and no position (the
+// real one reports none while it opens paused); a failed Open leaves nothing open;
+// seeks move the position only while a file is open; standing at the end counts as
+// paused (play state 1), and toggling there plays again from the start. Positions
+// and other states come only when the test raises them.
 class FakePlayer : public media::Player {
   public:
     explicit FakePlayer(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
@@ -88,6 +95,8 @@ class FakePlayer : public media::Player {
     int width = 320;
     int height = 240;
     bool paused = true;
+    bool loadedMedia = false;  // a file is open
+    Int64Pair position;        // where the player stands
     bool mute = false;
     int displayWidth = 0, displayHeight = 0, frameWidth = 0, frameHeight = 0;
     QWidget* openTarget = nullptr;
@@ -102,15 +111,24 @@ class FakePlayer : public media::Player {
     bool Open(const QString& path, QWidget* target, bool startPaused) override {
         log_->Add(QString("Player.Open %1 %2").arg(path).arg(startPaused));
         openTarget = target;
+        loadedMedia = false;
+        position = {};
         if (!openResult) {
             return false;
         }
+        loadedMedia = true;
         paused = startPaused;
         emit MediaOpened(duration, width, height);
+        if (width > 0) {
+            emit StateChanged(4);
+        }
         return true;
     }
     QString LastError() const override { return error; }
-    void Close() override { log_->Add("Player.Close"); }
+    void Close() override {
+        log_->Add("Player.Close");
+        loadedMedia = false;
+    }
     void Pause() override {
         log_->Add("Pause");
         paused = true;
@@ -121,17 +139,31 @@ class FakePlayer : public media::Player {
     }
     void TogglePause() override {
         log_->Add("TogglePause");
-        paused = !paused;
+        const bool wasPaused = IsPaused();
+        if (wasPaused && AtEnd()) {
+            position = {};
+        }
+        paused = !wasPaused;
     }
     void Play() override {
         log_->Add("Play");
         paused = false;
     }
-    bool IsPaused() const override { return paused; }
-    int PlayState() const override { return paused ? 2 : 3; }
-    void Seek(Int64Pair position, int flags, bool exact) override {
-        log_->Add(QString("Seek %1 %2 %3").arg(PairText(position)).arg(flags).arg(exact));
+    bool IsPaused() const override { return paused || AtEnd(); }
+    int PlayState() const override {
+        if (!loadedMedia) {
+            return 0;
+        }
+        return AtEnd() ? 1 : paused ? 3 : 2;
     }
+    void Seek(Int64Pair to, int flags, bool exact) override {
+        log_->Add(QString("Seek %1 %2 %3").arg(PairText(to)).arg(flags).arg(exact));
+        if (loadedMedia) {
+            position =
+                Int64Pair::FromInt64(std::clamp<int64_t>(to.ToInt64(), 0, duration.ToInt64()));
+        }
+    }
+    bool AtEnd() const { return loadedMedia && position.ToInt64() >= duration.ToInt64(); }
     int DisplayWidth() const override { return displayWidth; }
     int DisplayHeight() const override { return displayHeight; }
     void SetDisplayWidth(int w) override { displayWidth = w; }

@@ -54,6 +54,17 @@ class FendrelE2E : public ::testing::Test {
         spec.keyframeInterval = 5;
         QString error;
         ASSERT_TRUE(testsupport::MakeClip(clip_, spec, &error)) << error.toStdString();
+        secondClip_ = clipDir_->path() + "/second clip.mp4";
+        testsupport::ClipSpec second;
+        second.seconds = 2;
+        ASSERT_TRUE(testsupport::MakeClip(secondClip_, second, &error)) << error.toStdString();
+        slowClip_ = clipDir_->path() + "/slow clip.mp4";
+        testsupport::ClipSpec slow;
+        slow.seconds = 6;
+        slow.rate = "5";
+        slow.audio = false;
+        slow.keyframeInterval = 50;
+        ASSERT_TRUE(testsupport::MakeClip(slowClip_, slow, &error)) << error.toStdString();
     }
     static void TearDownTestSuite() { delete clipDir_; }
 
@@ -94,6 +105,8 @@ class FendrelE2E : public ::testing::Test {
 
     static QTemporaryDir* clipDir_;
     static QString clip_;
+    static QString secondClip_;
+    static QString slowClip_;
     QTemporaryDir config_;
     QString next_;
     std::unique_ptr<fendrel::FormMain> form_;
@@ -101,6 +114,8 @@ class FendrelE2E : public ::testing::Test {
 
 QTemporaryDir* FendrelE2E::clipDir_ = nullptr;
 QString FendrelE2E::clip_;
+QString FendrelE2E::secondClip_;
+QString FendrelE2E::slowClip_;
 
 TEST_F(FendrelE2E, OpensTheClipPausedAndProbesIt) {
     Open(clip_);
@@ -261,6 +276,54 @@ TEST_F(FendrelE2E, GoToEndRightAfterAnOpenShowsTheEnd) {
     Settle(800);
     EXPECT_GT(PlaySeconds(), kClipUs / 1e6 - 0.5);
     EXPECT_GT(Slider()->Value(), Slider()->Max() - 5);
+}
+
+// Standing at the end, Play plays again from the start: with sound, where the player
+// takes the end as reached, and without, at 5 frames a second, where it only shows
+// the last frame.
+TEST_F(FendrelE2E, PlayAfterGoEndPlaysFromTheStart) {
+    for (const QString& clip : {clip_, slowClip_}) {
+        SCOPED_TRACE(clip.toStdString());
+        Open(clip);
+        const double seconds = form_->Vars().MediaDurationSec;
+        Button("btnGoEnd")->click();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return PlaySeconds() > seconds - 0.5; }));
+        Settle();
+        ASSERT_GT(PlaySeconds(), seconds - 0.5);  // the paused seek did not rewind
+        Button("btnPause")->click();
+        EXPECT_EQ(Button("btnPause")->text(), ";");
+        ASSERT_TRUE(testsupport::WaitFor([&] { return PlaySeconds() > 0 && PlaySeconds() < 1.0; }))
+            << PlaySeconds();
+        const double early = PlaySeconds();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return PlaySeconds() > early + 0.3; }))
+            << PlaySeconds();
+        EXPECT_LT(Slider()->Value(), Slider()->Max() - 5);
+        EXPECT_FALSE(form_->Player().IsPaused());
+        EXPECT_EQ(Button("btnPause")->text(), ";");
+        Button("btnPause")->click();
+    }
+}
+
+// A second file starts at 0 wherever the first one stood: the start mark taken there
+// is 0, and going to it stays at 0.
+TEST_F(FendrelE2E, SecondFileStartsAtZero) {
+    Open(clip_);
+    const int x = Slider()->width() * 3 / 4;
+    Mouse(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return std::abs(PlaySeconds() - 3.0) < 0.5; }));
+    Open(secondClip_);
+    Settle();
+    // 0, or the first frame's own time should the player report it.
+    EXPECT_LT(PlaySeconds(), 0.1);
+    EXPECT_EQ(Slider()->Value(), 0);
+    Button("btnSetStart")->click();
+    EXPECT_LT(form_->Vars().SelStartPos.ToInt64(), 100000);
+    EXPECT_EQ(form_->PanelText(2), "Start: 00:00:00.0");
+    Button("btnGoStart")->click();
+    Settle();
+    EXPECT_LT(PlaySeconds(), 0.2);
+    EXPECT_EQ(Slider()->Value(), 0);
 }
 
 }  // namespace

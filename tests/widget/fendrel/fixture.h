@@ -87,7 +87,7 @@ class FendrelFixture : public ::testing::Test {
     fendrel::KvSlider* Slider() const { return Child<fendrel::KvSlider>("KvSlider1"); }
 
     // A mouse event on the timeline at a pixel position.
-    void Mouse(QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+    void Mouse(QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons held) {
         QWidget* s = Slider();
         const QPointF pos(x, 5);
         QMouseEvent event(type, pos, s->mapToGlobal(pos), button, held, Qt::NoModifier);

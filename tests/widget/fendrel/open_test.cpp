@@ -119,9 +119,31 @@ TEST_F(Open, SecondFileResetsSelectionAndCounter) {
     EXPECT_EQ(form->PanelText(2), "Start: 00:00:00");
 }
 
+// The player reports no position while it opens a file paused: the position the
+// previous file stood at must not carry over to the marks of the new one.
+TEST_F(Open, TheNextFileStartsAtZeroWhereverThePreviousOneStood) {
+    Loaded();
+    OpenFile("/m/a.mp4", 60000000);
+    player->RaisePosition(3000000);  // a click on the timeline at 3.0 s
+    ASSERT_EQ(form->PanelText(1), "00:00:03.0");
+    OpenFile("/m/b.mp4", 20000000);
+    EXPECT_EQ(form->Vars().PlayPos, Int64Pair{});
+    EXPECT_EQ(form->PanelText(1), "00:00:00");
+
+    Child<QPushButton>("btnSetStart")->click();  // the thumb stands at 0
+    EXPECT_EQ(form->Vars().SelStartPos, Int64Pair{});
+    EXPECT_EQ(form->PanelText(2), "Start: 00:00:00.0");
+    EXPECT_EQ(Slider()->SelStart(), 0);
+    log->calls.clear();
+    Child<QPushButton>("btnGoStart")->click();
+    EXPECT_TRUE(log->calls.contains("Seek 0 0 0")) << log->calls.join(", ").toStdString();
+}
+
 TEST_F(Open, FileThePlayerCannotOpenGivesItsErrorAndTheNoFileState) {
     Loaded();
     OpenFile("/m/good.mp4");
+    player->RaisePosition(30000000);
+    Child<QPushButton>("btnSetStart")->click();
     const int width = app::SourceWidth;
     MessageBoxAnswerer boxes;
     player->openResult = false;
@@ -141,20 +163,38 @@ TEST_F(Open, FileThePlayerCannotOpenGivesItsErrorAndTheNoFileState) {
     EXPECT_EQ(Slider()->SelStart(), 0);
     EXPECT_EQ(Slider()->SelLength(), 0);
     EXPECT_FALSE(log->calls.contains("Decoder.Open /m/bad.xyz"));
+    // The panels describe no file, as before the first open, and so do the marks.
+    EXPECT_EQ(form->PanelText(1), "");
+    EXPECT_EQ(form->PanelText(2), "Start: ");
+    EXPECT_EQ(form->PanelText(3), "End: ");
+    EXPECT_EQ(form->PanelText(4), "");
+    EXPECT_EQ(form->Vars().PlayPos, Int64Pair{});
+    EXPECT_EQ(form->Vars().SelStartPos, Int64Pair{});
+    EXPECT_EQ(form->Vars().SelEndPos, Int64Pair{});
+    EXPECT_EQ(form->Vars().MediaDuration, Int64Pair{});
+    EXPECT_EQ(form->Vars().SelLengthTenths, 0);
     EXPECT_EQ(app::SourceWidth, width);  // the earlier facts stay
     EXPECT_EQ(app::LastOpenFolder, "/m/");
 }
 
-TEST_F(Open, DecoderFailureTakesTheFrameSizeThePlayerReported) {
+TEST_F(Open, DecoderFailureTakesTheFrameSizeAndVideoFromThePlayer) {
+    const struct {
+        int width, height;
+        bool hasVideo;
+    } cases[] = {{640, 360, true}, {0, 0, false}};
     Loaded();
     decoder->openResult = false;
-    player->width = 640;
-    player->height = 360;
-    OpenFile("/m/odd.ts");
-    EXPECT_EQ(app::SourceWidth, 640);
-    EXPECT_EQ(app::SourceHeight, 360);
-    EXPECT_TRUE(app::SourceHasVideo);
-    EXPECT_EQ(app::SourceFile, "/m/odd.ts");
+    for (const auto& c : cases) {
+        // The decoder's answers belong to no file here and must not count.
+        decoder->videoCount = c.hasVideo ? 0 : 1;
+        player->width = c.width;
+        player->height = c.height;
+        OpenFile("/m/odd.ts");
+        EXPECT_EQ(app::SourceWidth, c.width);
+        EXPECT_EQ(app::SourceHeight, c.height);
+        EXPECT_EQ(app::SourceHasVideo, c.hasVideo) << c.width;
+        EXPECT_EQ(app::SourceFile, "/m/odd.ts");
+    }
 }
 
 TEST_F(Open, CancelledDialogOnlyPauses) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLocalServer>
+#include <QStyleHints>
 #include <QTemporaryDir>
 
 #include "fendrel/mainlogic.h"
@@ -95,11 +96,20 @@ TEST_F(SingleInstance, ARunningInstanceIsBroughtForward) {
     platform::SingleInstanceServer server("Korvane Test");
     ASSERT_TRUE(server.Listen());
     server.SetWindow(&window);
+    QList<int> alerts;
+    server.SetAlert([&](QWidget* w, int ms) {
+        EXPECT_EQ(w, &window);
+        alerts << ms;
+    });
     int requests = 0;
     QObject::connect(&server, &platform::SingleInstanceServer::ShowRequested, [&] { ++requests; });
     EXPECT_TRUE(platform::BringRunningInstanceForward("Korvane Test"));
     EXPECT_TRUE(testsupport::WaitFor([&] { return requests == 1; }));
     EXPECT_TRUE(window.isVisible());
+    // Flashed once: for a while, not until the window is activated (a duration of 0).
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_GT(alerts[0], 0);
+    EXPECT_LE(alerts[0], 5000);
     // A window that is minimised stays so.
     window.showMinimized();
     EXPECT_TRUE(platform::BringRunningInstanceForward("Korvane Test"));
@@ -110,6 +120,20 @@ TEST_F(SingleInstance, ARunningInstanceIsBroughtForward) {
     EXPECT_FALSE(second.Listen());
     // Another title is another instance.
     EXPECT_FALSE(platform::BringRunningInstanceForward("Korvane Other", 500));
+}
+
+TEST(FlashOnce, LastsOneBlinkOfTheTextCursor) {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int before = hints->cursorFlashTime();
+    const struct {
+        int blink;
+        int ms;
+    } cases[] = {{800, 800}, {1200, 1200}, {0, 1000}};
+    for (const auto& c : cases) {
+        hints->setCursorFlashTime(c.blink);
+        EXPECT_EQ(platform::FlashOnceMs(), c.ms) << c.blink;
+    }
+    hints->setCursorFlashTime(before);
 }
 
 TEST_F(SingleInstance, ASocketLeftByAnEndedProcessIsTakenOver) {
@@ -183,10 +207,6 @@ TEST(MainLogic, PaneLayoutAndTexts) {
     EXPECT_EQ(fendrel::TimelineMax(90.25), 902);
     EXPECT_EQ(fendrel::TimelineMax(90.35), 904);
     EXPECT_EQ(fendrel::PositionTenths(12.39), 123);
-    EXPECT_EQ(fendrel::ReleaseValue(5000, 902, 10000), std::optional<int32_t>(451));
-    EXPECT_EQ(fendrel::ReleaseValue(10100, 902, 10000), std::nullopt);
-    EXPECT_EQ(fendrel::ReleaseValue(-20, 902, 10000), std::nullopt);
-    EXPECT_EQ(fendrel::ReleaseValue(100, 902, 0), std::nullopt);
     EXPECT_EQ(fendrel::ComputeSourceBitrate(Int64Pair::FromInt64(10485760), 60.0), 1365);
     EXPECT_EQ(fendrel::ComputeSourceBitrate(Int64Pair::FromInt64(10485760), 0.0), 0);
     // A huge file with a tiny duration stays within 32 bits.

@@ -63,14 +63,35 @@ TEST_F(Transport, EndOfMediaRewindsAndPausesAndKeepsTheTimeText) {
     EXPECT_TRUE(log->calls.isEmpty());
 }
 
-TEST_F(Transport, StateFourRepaintsTheVideoWindow) {
+// Counts the paintings it receives.
+class PaintCounter : public QWidget {
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+TEST_F(Transport, StateFourTakesTheWindowOffTopAndRepaintsTheVideoAtOnce) {
     Loaded();
-    QWidget video;
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    form->show();
+    PaintCounter video;
+    video.resize(40, 30);
+    video.show();
+    QApplication::processEvents();
     player->video = &video;
-    player->RaiseState(4);  // must not fail with or without a video window
-    player->video = nullptr;
+    const int before = video.paints;
     player->RaiseState(4);
-    SUCCEED();
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(video.paints, before + 1);  // painted at once, not only asked for
+    // Without a video window only the window's band changes.
+    player->video = nullptr;
+    form->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    form->show();
+    player->RaiseState(4);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 TEST_F(Transport, PauseButtonShowsTheGlyphOfThePlayersState) {
@@ -111,21 +132,48 @@ TEST_F(Transport, RefreshFramePausesWithoutPlayingAndKeepsTheMute) {
     }
 }
 
+// The pixel of the timeline whose track point stands for `value` of `max`.
+double PixelOfValue(const fendrel::KvSlider* s, int value, int max) {
+    return (s->HalfThumb() + static_cast<double>(value) / max * s->TrackLength()) / 15.0;
+}
+
 TEST_F(Transport, LeftClickSeeksToTheReleasePointAndShowsTheFrame) {
     Loaded();
     OpenFile();
-    const int widthTwips = Slider()->SurfaceWidth();
-    const int x = Slider()->width() / 2;
-    const int32_t expectedValue = static_cast<int32_t>(std::nearbyint(x * 15.0 * 902 / widthTwips));
+    // Near the left end the track's inset shows: 100 of 902 there, not x * Max / width.
+    const double x = PixelOfValue(Slider(), 100, 902);
     log->calls.clear();
     Mouse(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
-    const auto seek = SeekPosition(Int64Pair::FromInt64(90250000), expectedValue, 902);
-    ASSERT_TRUE(seek.has_value());
-    EXPECT_EQ(log->calls,
-              (QStringList{QString("Seek %1 0 1").arg(seek->ToInt64())} + kRefreshFrame));
+    // 90.25 s * 100 / 902
+    EXPECT_EQ(log->calls, (QStringList{"Seek 10005543 0 1"} + kRefreshFrame));
+    EXPECT_EQ(Slider()->Value(), 100);
     EXPECT_FALSE(form->Vars().SliderMouseDown);
     EXPECT_FALSE(form->Vars().SliderDragging);
+}
+
+// Thumb, time text and picture agree after a drag: the release seeks where the
+// thumb stands, at both ends of the track and in between.
+TEST_F(Transport, ReleaseAfterADragSeeksWhereTheThumbStands) {
+    const struct {
+        int value;
+        const char* seek;  // 90.25 s * value / 902
+    } cases[] = {{87, "Seek 8704823 0 1"}, {451, "Seek 45125000 0 1"}, {850, "Seek 85047118 0 1"}};
+    Loaded();
+    OpenFile();
+    for (const auto& c : cases) {
+        const double x = PixelOfValue(Slider(), c.value, 902);
+        Mouse(QEvent::MouseButtonPress, 20, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton);
+        ASSERT_EQ(Slider()->Value(), c.value);
+        Tick(Child<QTimer>("TimerSlider"));
+        EXPECT_EQ(form->PanelText(1), FormatTime(c.value / 10.0));
+        log->calls.clear();
+        Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
+        ASSERT_FALSE(log->calls.isEmpty());
+        EXPECT_EQ(log->calls.first(), c.seek) << c.value;
+        EXPECT_EQ(Slider()->Value(), c.value);
+    }
 }
 
 TEST_F(Transport, RightButtonClickSeeksNothingAndEndsDragging) {

@@ -160,7 +160,29 @@ TEST_F(Window, AboutBoxShowsTheTitleAndClosesOnAClick) {
 
 TEST_F(Window, AboutBoxClosesByItselfAfterTenSeconds) {
     Loaded();
+    bool openAtFirst = false, runningForTenSeconds = false, openAfterTheTimer = false;
+    QTimer::singleShot(50, [&] {
+        auto* box = qobject_cast<FormFlash*>(QApplication::activeModalWidget());
+        openAtFirst = box != nullptr && box->isVisible();
+        if (!box) {
+            return;
+        }
+        // Still open well before ten seconds, with ten seconds on its timer ...
+        runningForTenSeconds = box->Timer1()->isActive() && box->Timer1()->interval() == 10000 &&
+                               box->Timer1()->remainingTime() > 9000;
+        // ... and closed when they have passed: the timer's tick stands for them.
+        QMetaObject::invokeMethod(box->Timer1(), "timeout");
+        QTimer::singleShot(50, [&] {
+            if (auto* still = qobject_cast<FormFlash*>(QApplication::activeModalWidget())) {
+                openAfterTheTimer = true;
+                still->reject();
+            }
+        });
+    });
     Child<QPushButton>("btnAbout")->click();  // nobody clicks: only its timer ends it
+    EXPECT_TRUE(openAtFirst);
+    EXPECT_TRUE(runningForTenSeconds);
+    EXPECT_FALSE(openAfterTheTimer);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

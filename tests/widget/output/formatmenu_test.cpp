@@ -157,3 +157,82 @@ TEST(FormatMenuWalk, MarrowinHasTwoPopupsWithoutAudioKindsOrWebm) {
     }
     EXPECT_FALSE(dlg.AudioOnlyTarget);
 }
+
+namespace {
+
+// Rows of the command table as the menu must offer them, typed here rather than
+// read from the table the menu is built from.
+struct RowExpect {
+    int popup;  // 0 audio, 1 video, 2 + n the nth device popup
+    int index;  // place within its popup
+    int id;
+    const char* caption;  // exact, with its spacing
+    const char* key;
+    const char* extension;
+    bool audioOnly;
+    int width = 0;  // a preset size, 0 when none is applied
+    int height = 0;
+};
+
+const RowExpect kRows[] = {
+    {0, 0, 1186, "AAC - Advanced Audio Coding Files (*.aac)", "aac", "aac", true},
+    {0, 4, 1190, "M4A - MPEG-4 Audio (*.m4a)", "m4a", "m4a", true},
+    {0, 10, 1194, "WMA - Windows Media Audio (*.wma)", "wma", "wma", true},
+    {1, 0, 1046, "3GP - 3GP Format (*.3gp)", "3gp", "3gp", false},
+    {1, 7, 1057, "MP4 - H264 Video (*.mp4)", "mp4h264", "mp4", false},
+    {1, 10, 1177, "MPG - MPEG-2 Video (*.mpg)", "mpg2", "mpg", false},
+    {1, 13, 1035, "VOB - DVD Video Object (*.vob)", "vob", "vob", false, 720, 480},
+    {1, 15, 1037, "WMV - Windows Media Video (*.wmv)", "wmv", "wmv", false},
+    {2, 1, 1083, "Android - H264 Video 320x240", "mp4h264", "mp4", false, 320, 240},
+    {2, 11, 1093, "Samsung i7500 - MPEG4 Video", "mp4", "mp4", false, 480, 320},
+    {3, 3, 1098, "Motorola Xoom - MPEG4 Video", "mp4", "mp4", false, 1280, 720},
+    {4, 0, 1075, "Apple TV - MPEG4 Video", "mp4", "mp4", false, 720, 432},
+    {5, 3, 1080, "iPad2 - H264 HD Video", "mp4h264", "mp4", false, 1280, 720},
+    {6, 3, 1059, "iPhone4 - H.264 Video", "mp4h264", "mp4", false, 960, 640},
+    {7, 10, 1071, "iPod Touch4 - H264 Video", "mp4h264", "mp4", false, 960, 640},
+    {8, 0, 1100, "BlackBerry - 3GP Video", "3gp", "3gp", false, 352, 288},
+    {8, 5, 1105, "BlackBerry Charm 7100  - MPEG4 Video", "mp4", "mp4", false, 240, 260},
+    {8, 11, 1113, "BlackBerry Playbook - WMV Video", "wmv", "wmv", false, 1024, 600},
+    {9, 7, 1163, "HD - Xvid Video", "avi", "avi", false, 1920, 1080},
+    {10, 6, 1153, "Creative ZEN - Xvid Video", "avi", "avi", false, 480, 272},
+    {11, 1, 1124, "PS3 - H264 HD Video", "mp4h264", "mp4", false, 1280, 720},
+    {12, 2, 1121, "PSP - H264 Video for firmware 2.0 and above", "mp4h264", "mp4", false, 368, 208},
+    {13, 0, 1180, "DVD NTSC - MPEG-2  Video", "ntsc-dvd", "mpg", false, 720, 480},
+    {13, 3, 1181, "VCD PAL - MPEG-1 Video", "pal-vcd", "mpg", false, 352, 288},
+    {14, 11, 1176, "YOUTUBE - H264 HD Video", "mp4h264", "mp4", false, 1280, 720},
+    {15, 2, 1117, "Windows Phone 7 - WMV Video", "wmv", "wmv", false, 800, 480},
+    {16, 0, 1132, "Xbox360 - H264 Video", "mp4h264", "mp4", false, 720, 480},
+    {16, 7, 1138, "Xbox360 - Xvid HD Video", "avi", "avi", false, 1280, 720},
+};
+
+QMenu* PopupOf(QMenu* formatMenu, int popup) {
+    const auto top = formatMenu->actions();
+    if (popup < 2) {
+        return top[popup]->menu();
+    }
+    return top[2]->menu()->actions()[popup - 2]->menu();
+}
+
+}  // namespace
+
+TEST(FormatMenuRows, EachPopupOffersItsRowsInPlaceWithCaptionKeyAndExtension) {
+    FormVideoFormat dlg(OutputVariant::Fendrel);
+    dlg.Option2->setChecked(true);
+    for (const RowExpect& row : kRows) {
+        QMenu* popup = PopupOf(dlg.FormatMenu, row.popup);
+        ASSERT_NE(popup, nullptr) << row.caption;
+        ASSERT_LT(row.index, popup->actions().size()) << row.caption;
+        QAction* action = popup->actions()[row.index];
+        EXPECT_EQ(action->data().toInt(), row.id) << row.caption;
+        EXPECT_EQ(action->text(), QString(row.caption)) << row.id;
+        action->trigger();
+        EXPECT_EQ(dlg.TargetKind, QString(row.key)) << row.caption;
+        EXPECT_EQ(dlg.ComboFormat->currentText(), QString(row.caption));
+        EXPECT_EQ(dlg.ItemFileExtension->value(), QString(row.extension)) << row.caption;
+        EXPECT_EQ(dlg.AudioOnlyTarget, row.audioOnly) << row.caption;
+        if (row.width > 0) {
+            EXPECT_EQ(dlg.TextW->text(), QString::number(row.width)) << row.caption;
+            EXPECT_EQ(dlg.TextH->text(), QString::number(row.height)) << row.caption;
+        }
+    }
+}

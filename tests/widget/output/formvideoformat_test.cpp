@@ -287,6 +287,36 @@ TEST_F(FendrelDialog, DimensionFilter) {
     }
 }
 
+// Only a real loss of focus applies the rule: a context menu over the box does not,
+// or an empty box would turn into "16" before the menu's Paste appends to it.
+TEST_F(FendrelDialog, DimensionRuleWaitsForARealLossOfFocus) {
+    Convert();
+    dlg->SelectSize(15);  // Custom...
+    const struct {
+        Qt::FocusReason reason;
+        const char* result;
+    } cases[] = {{Qt::PopupFocusReason, ""},          {Qt::MouseFocusReason, "16"},
+                 {Qt::TabFocusReason, "16"},          {Qt::BacktabFocusReason, "16"},
+                 {Qt::ActiveWindowFocusReason, "16"}, {Qt::OtherFocusReason, "16"}};
+    for (QLineEdit* box : {dlg->TextW, dlg->TextH}) {
+        for (const auto& c : cases) {
+            box->clear();
+            QFocusEvent out(QEvent::FocusOut, c.reason);
+            QCoreApplication::sendEvent(box, &out);
+            EXPECT_EQ(box->text(), c.result) << box->objectName().toStdString() << " " << c.reason;
+        }
+        // The context menu's Paste then goes into the empty box as it was.
+        box->clear();
+        QFocusEvent menu(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(box, &menu);
+        QApplication::clipboard()->setText("720");
+        box->paste();
+        QFocusEvent away(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box, &away);
+        EXPECT_EQ(box->text(), "720");
+    }
+}
+
 TEST_F(FendrelDialog, SizeRule) {
     Convert();
     dlg->ComboSize->setCurrentIndex(11);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QToolButton>
 
 #include "common/programstate.h"
@@ -129,10 +132,39 @@ TEST_F(GridTest, MalformedValuesBecomeAuto) {
     EXPECT_EQ(dlg->ItemSampleRate->value(), "44100");
 }
 
+// The system locale is read once per process: the typed check runs in a child of
+// this test program under the locale it needs, whatever the locale of the run.
+constexpr char kTypedUnderLocale[] = "KV_GRID_TYPED_UNDER_LOCALE";
+
+int RunThisTestUnder(const QString& locale, const QString& typed) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    env.insert(kTypedUnderLocale, typed);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=GridTest.FrameRateFollowsTheSystemLocale"});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    return child.exitCode();
+}
+
 TEST_F(GridTest, FrameRateFollowsTheSystemLocale) {
-    Type(dlg->ItemFrameRate, "25.5");
-    if (QLocale::system().decimalPoint() == QStringLiteral(".")) {
-        EXPECT_EQ(dlg->ItemFrameRate->value(), "25.5");
+    if (const QString typed = qEnvironmentVariable(kTypedUnderLocale); !typed.isEmpty()) {
+        // The child: a rate typed with the system's decimal separator stays.
+        ASSERT_TRUE(typed.contains(QLocale::system().decimalPoint())) << typed.toStdString();
+        Type(dlg->ItemFrameRate, typed);
+        EXPECT_EQ(dlg->ItemFrameRate->value(), typed);
+        return;
+    }
+    const struct {
+        const char* locale;
+        const char* typed;
+    } cases[] = {{"en_US.UTF-8", "25.5"}, {"de_DE.UTF-8", "25,5"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunThisTestUnder(c.locale, c.typed), 0) << c.locale;
     }
     // The rule itself, under both kinds of locale.
     OutputGridItems& items = *dlg;

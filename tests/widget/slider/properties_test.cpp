@@ -98,6 +98,9 @@ TEST(SliderProperties, WritesNotifyAndOnlySomePaint) {
         changed.clear();
         painted.clear();
         c.write();
+        // A paint the write only asked for comes with the pending events.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         ASSERT_EQ(changed.count(), 1) << c.name;
         EXPECT_EQ(changed.at(0).at(0).toString(), QString(c.name));
         EXPECT_EQ(painted.count(), c.paints ? 1 : 0) << c.name;
@@ -110,6 +113,8 @@ TEST(SliderProperties, WritingMaxNeitherReclampsNorPaints) {
     const int thumb = h.slider->ThumbX();
     QSignalSpy painted(h.slider, &KvSliderBase::Paint);
     h.slider->SetMax(100);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(h.slider->Value(), 800);
     EXPECT_EQ(painted.count(), 0);
     EXPECT_EQ(h.slider->ThumbX(), thumb);
