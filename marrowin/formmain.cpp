@@ -204,6 +204,10 @@ void FormMain::BuildCommandBars() {
 // ---------------------------------------------------------------- start-up and shut-down
 
 bool FormMain::Load() {
+    // Files dropped on the list reach the drop handling of the list's event filter.
+    listView1_->setAcceptDrops(true);
+    listView1_->viewport()->setAcceptDrops(true);
+    listView1_->setDragDropMode(QAbstractItemView::DropOnly);
     // The row colours are measured on a placeholder row; the list then starts empty.
     currentItem_ = new QTreeWidgetItem(listView1_, QStringList{"Loading..."});
     SetListViewRowColors(listView1_, kFirstRowColour, kSecondRowColour);
