@@ -106,7 +106,8 @@ void FormMain::BuildList() {
     listView1_->setAllColumnsShowFocus(true);
     listView1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listView1_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView1_->setEditTriggers(QAbstractItemView::NoEditTriggers);  // the path is the join's
+    listView1_->setTextElideMode(Qt::ElideMiddle);  // a long path still shows its file name
     listView1_->setSortingEnabled(false);
     listView1_->header()->setSectionsClickable(false);  // the list is never re-sorted
     listView1_->header()->setSectionsMovable(false);

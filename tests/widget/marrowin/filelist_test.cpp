@@ -208,6 +208,15 @@ TEST_F(FileList, DroppingOneFileShowsTheWaitWindowToo) {
     EXPECT_EQ(form->RowCount(), 1);
 }
 
+TEST_F(FileList, ADroppedPathThatNoLongerExistsEndsTheDrop) {
+    Loaded();
+    const QString a = Clip("a.mp4", 1);
+    const QString b = Clip("b.mp4", 1);
+    form->DropFiles({a, clips.path() + "/deleted meanwhile.mp4", b});
+    EXPECT_EQ(Paths(), QStringList{a});
+    EXPECT_FALSE(WaitShown());
+}
+
 TEST_F(FileList, DataWithoutFilesCannotBeDropped) {
     Loaded();
     const std::function<QMimeData*()> kinds[] = {
