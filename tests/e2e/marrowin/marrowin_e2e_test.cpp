@@ -1,0 +1,214 @@
+// Marrowin's file list on the real decoder: 200 generated files added through the
+// add-files command with the window's events running between files, unusual names,
+// a file the decoder rejects, a drop; and the running program answering the
+// cutting program's request to come forward.
+
+#include <gtest/gtest.h>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "common/programstate.h"
+#include "marrowin/formmain.h"
+#include "marrowin/formwait.h"
+#include "platform/singleinstance.h"
+#include "testsupport.h"
+
+namespace {
+
+using namespace marrowin;
+
+constexpr int kFileCount = 200;
+
+// Answers every modal message box with OK and keeps its text.
+class Boxes {
+  public:
+    Boxes() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+  private:
+    QTimer timer_;
+};
+
+bool WaitWindowShown() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<FormWait*>(w) && w->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class MarrowinE2E : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        clipDir_ = new QTemporaryDir;
+        clip_ = clipDir_->path() + "/clip.mp4";
+        testsupport::ClipSpec spec;
+        spec.seconds = 1.5;
+        spec.width = 160;
+        spec.height = 120;
+        QString error;
+        ASSERT_TRUE(testsupport::MakeClip(clip_, spec, &error)) << error.toStdString();
+    }
+    static void TearDownTestSuite() { delete clipDir_; }
+
+    void SetUp() override {
+        ASSERT_TRUE(config_.isValid());
+        ASSERT_TRUE(files_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        Desktop desktop = Desktop::Real();
+        desktop.executableFolder = qEnvironmentVariable("KV_PROGRAM_DIR");
+        desktop.chooseFiles = [this](QWidget*, const QString&) { return next_; };
+        desktop.openUrl = [](const QUrl&) { return true; };
+        desktop.endProcess = [] {};
+        form_ = std::make_unique<FormMain>(MediaSet::Real(), desktop);
+        ASSERT_TRUE(form_->Load());
+        form_->show();
+    }
+    void TearDown() override {
+        form_->close();
+        form_.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    // A copy of the generated clip under `name` in the files folder.
+    QString Copy(const QString& name) {
+        const QString path = files_.path() + "/" + name;
+        EXPECT_TRUE(QFile::copy(clip_, path)) << name.toStdString();
+        return path;
+    }
+
+    static QTemporaryDir* clipDir_;
+    static QString clip_;
+    QTemporaryDir config_;
+    QTemporaryDir files_;
+    std::unique_ptr<FormMain> form_;
+    QStringList next_;
+};
+
+QTemporaryDir* MarrowinE2E::clipDir_ = nullptr;
+QString MarrowinE2E::clip_;
+
+TEST_F(MarrowinE2E, TwoHundredFilesAreAddedWhileTheWindowKeepsRunning) {
+    for (int i = 0; i < kFileCount; ++i) {
+        next_ << Copy(QString("clip %1.mp4").arg(i, 3, 10, QChar('0')));
+    }
+    // A timer that runs whenever window events run; each new row notes its count.
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    QList<int> ticksAtRow;
+    int rowsWithWaitWindow = 0;
+    QObject::connect(form_->ListView1()->model(), &QAbstractItemModel::rowsInserted, [&] {
+        ticksAtRow << ticks;
+        rowsWithWaitWindow += WaitWindowShown() ? 1 : 0;
+    });
+
+    form_->RunCommand(ID_ADDFILES);
+
+    ASSERT_EQ(form_->RowCount(), kFileCount);
+    ASSERT_EQ(ticksAtRow.size(), kFileCount);
+    for (int i = 1; i < kFileCount; ++i) {
+        ASSERT_GT(ticksAtRow[i], ticksAtRow[i - 1]) << "no window events ran before row " << i;
+    }
+    EXPECT_EQ(rowsWithWaitWindow, kFileCount);
+    EXPECT_FALSE(WaitWindowShown());
+    for (int i = 0; i < kFileCount; ++i) {
+        ASSERT_EQ(form_->RowText(i, ColFileName), next_[i]);
+    }
+    // Every column from the real probe.
+    const QStringList expected = {"MP4", "00:00:01", "160 X 120", "", "", "h264", "aac"};
+    for (int c : {ColType, ColDuration, ColVideoSize, ColVideoCodec, ColAudioCodec}) {
+        EXPECT_EQ(form_->RowText(kFileCount - 1, c), expected[c - 1]) << c;
+    }
+    EXPECT_TRUE(form_->RowText(kFileCount - 1, ColFileSize).endsWith(" MB"));
+    EXPECT_EQ(form_->RowText(kFileCount - 1, ColModified).size(), 19);
+    EXPECT_NEAR(form_->RowTag(kFileCount - 1).toDouble(), 1.5, 0.1);
+    EXPECT_EQ(form_->LastOpenFolder(), files_.path() + "/");
+
+    form_->RefreshTotals();
+    EXPECT_EQ(form_->PaneText(kPaneFilesId), "Total Files: 200");
+    // 200 files of about 1.5 s: about 300 s.
+    EXPECT_NEAR(app::TotalDuration, 300, 20);
+}
+
+TEST_F(MarrowinE2E, UnusualNamesAndARejectedFile) {
+    const QStringList names = {"-leading dash.mp4", "quote's \"clip\".mp4", "ünïcødé 日本.mp4",
+                               "semi;colon,comma.mp4"};
+    for (const QString& name : names) {
+        next_ << Copy(name);
+    }
+    const QString notMedia = files_.path() + "/notes.mp4";
+    {
+        QFile f(notMedia);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("these are not video frames\n");
+    }
+    next_.insert(2, notMedia);
+    Boxes boxes;
+    form_->RunCommand(ID_ADDFILES);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].startsWith("Can not open file: \n" + notMedia + "\n\nError: \n"))
+        << boxes.texts[0].toStdString();
+    EXPECT_GT(boxes.texts[0].size(),
+              QString("Can not open file: \n\n\nError: \n").size() + notMedia.size());
+    ASSERT_EQ(form_->RowCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(form_->RowText(i, ColFileName), files_.path() + "/" + names[i]);
+        EXPECT_EQ(form_->RowText(i, ColVideoCodec), "h264");
+    }
+}
+
+TEST_F(MarrowinE2E, DropOfAFolderAndFiles) {
+    const QString a = Copy("a.mp4");
+    const QString b = Copy("b.mp4");
+    const QString folder = files_.path() + "/more";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(clip_, folder + "/inside.mp4"));
+    form_->DropFiles({b, folder, a});
+    ASSERT_EQ(form_->RowCount(), 2);
+    EXPECT_EQ(form_->RowText(0, ColFileName), b);
+    EXPECT_EQ(form_->RowText(1, ColFileName), a);
+}
+
+// The running program listens under its title, so the cutting program's Join button
+// brings it forward instead of starting a second copy.
+TEST(MarrowinProgram, AnswersTheRequestToComeForward) {
+    const QString title = "Korvane Marrowin";
+    if (platform::BringRunningInstanceForward(title, 500)) {
+        GTEST_SKIP() << "another Marrowin of this user is running";
+    }
+    QTemporaryDir config;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(qEnvironmentVariable("KV_PROGRAM_DIR") + "/marrowin", {});
+    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return platform::BringRunningInstanceForward(title, 500); }, 30000));
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.terminate();
+    program.waitForFinished();
+}
+
+}  // namespace
