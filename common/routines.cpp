@@ -96,3 +96,22 @@ void SetSmallIcon(QWidget* window) {
 QString GetTempFolder() {
     return QDir::tempPath();
 }
+
+QString WithTrailingSlash(const QString& folder) {
+    return folder.endsWith('/') ? folder : folder + '/';
+}
+
+QString FolderOfPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QStringList DialogNameFilters(const OpenFilter* filters, std::size_t count) {
+    QStringList names;
+    for (std::size_t i = 0; i < count; ++i) {
+        // The dialog reads the patterns from the last parentheses, separated by blanks.
+        const QString patterns = QString::fromLatin1(filters[i].patterns).replace(';', ' ');
+        names << QString("%1 (%2)").arg(QString::fromUtf8(filters[i].label), patterns);
+    }
+    return names;
+}

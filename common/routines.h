@@ -3,6 +3,8 @@
 // Small shared routines used by the windows and the jobs of both programs.
 
 #include <QString>
+#include <QStringList>
+#include <cstddef>
 #include <cstdint>
 
 class QWidget;
@@ -32,3 +34,19 @@ void SetSmallIcon(QWidget* window);
 
 // The system's temporary folder as the system gives it ("" when it gives none).
 QString GetTempFolder();
+
+// `folder` with a "/" at its end, unless it already ends in one ("" gives "/").
+QString WithTrailingSlash(const QString& folder);
+
+// The path up to and including its last "/"; "" when it has none.
+QString FolderOfPath(const QString& path);
+
+// One entry of an open dialog's filter list.
+struct OpenFilter {
+    const char* label;
+    const char* patterns;  // separated by ";"
+};
+
+// A filter list as name filters of the file dialog, in order: the label
+// followed by its patterns in parentheses, separated by blanks.
+QStringList DialogNameFilters(const OpenFilter* filters, std::size_t count);

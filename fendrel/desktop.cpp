@@ -1,28 +1,18 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QProcess>
 
 #include "fendrel/formmain.h"
 #include "fendrel/mainlogic.h"
+#include "platform/opendialog.h"
 #include "platform/singleinstance.h"
 
 namespace fendrel {
 
 QString ChooseOpenFile(QWidget* owner, const QString& startFolder) {
-    QFileDialog dialog(owner);
-    dialog.setObjectName("OpenDialog");
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(OpenDialogNameFilters());
-    if (!startFolder.isEmpty()) {
-        dialog.setDirectory(startFolder);
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return {};
-    }
-    return dialog.selectedFiles().first();
+    const QStringList chosen = platform::ChooseExistingFiles(
+        owner, "OpenDialog", OpenDialogNameFilters(), startFolder, false);
+    return chosen.isEmpty() ? QString() : chosen.first();
 }
 
 Desktop Desktop::Real() {

@@ -19,15 +19,6 @@ int32_t ClampToInt32(double v) {
 
 }  // namespace
 
-QString WithTrailingSlash(const QString& folder) {
-    return folder.endsWith('/') ? folder : folder + '/';
-}
-
-QString FolderOfPath(const QString& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QString() : path.left(slash + 1);
-}
-
 const std::array<OpenFilter, 33> kOpenFilters = {{
     {"All Supported Media Files",
      "*.3gp;*.3g2;*.3gpp;*,3g;*.k3g;*,3gp2;*.amv;*.avi;*.flv;*.f4v;*.mkv;*.mpg;*.mpeg;*.mpe;"
@@ -76,13 +67,7 @@ const std::array<OpenFilter, 33> kOpenFilters = {{
 }};
 
 QStringList OpenDialogNameFilters() {
-    QStringList filters;
-    for (const OpenFilter& f : kOpenFilters) {
-        // The dialog reads the patterns from the last parentheses, separated by blanks.
-        const QString patterns = QString::fromLatin1(f.patterns).replace(';', ' ');
-        filters << QString("%1 (%2)").arg(QString::fromUtf8(f.label), patterns);
-    }
-    return filters;
+    return DialogNameFilters(kOpenFilters.data(), kOpenFilters.size());
 }
 
 int32_t ComputeSourceBitrate(const Int64Pair& fileSize, double durationSec) {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/int64pair.h"
+#include "common/routines.h"
 #include "platform/design.h"
 
 namespace fendrel {
@@ -16,17 +17,6 @@ namespace fendrel {
 inline constexpr char kProgramTitle[] = "Korvane Fendrel";
 inline constexpr char kMarrowinTitle[] = "Korvane Marrowin";
 inline constexpr char kMarrowinProgram[] = "marrowin";
-// `folder` with a "/" at its end, unless it already ends in one ("" gives "/").
-QString WithTrailingSlash(const QString& folder);
-
-// The path up to and including its last "/"; "" when it has none.
-QString FolderOfPath(const QString& path);
-
-// One entry of the open dialog's filter list.
-struct OpenFilter {
-    const char* label;
-    const char* patterns;  // separated by ";"
-};
 extern const std::array<OpenFilter, 33> kOpenFilters;
 
 // The filter list as name filters of the file dialog, in order:

@@ -1,26 +1,15 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <cstdlib>
 
 #include "marrowin/formmain.h"
+#include "platform/opendialog.h"
 
 namespace marrowin {
 
 QStringList ChooseFiles(QWidget* owner, const QString& startFolder) {
-    QFileDialog dialog(owner);
-    dialog.setObjectName("AddFilesDialog");
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilters(AddDialogNameFilters());
-    if (!startFolder.isEmpty()) {
-        dialog.setDirectory(startFolder);
-    }
-    if (dialog.exec() != QDialog::Accepted) {
-        return {};
-    }
-    return dialog.selectedFiles();
+    return platform::ChooseExistingFiles(owner, "AddFilesDialog", AddDialogNameFilters(),
+                                         startFolder, true);
 }
 
 Desktop Desktop::Real() {

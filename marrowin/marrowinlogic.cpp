@@ -32,22 +32,7 @@ const std::array<OpenFilter, 17> kAddFilters = {{
 }};
 
 QStringList AddDialogNameFilters() {
-    QStringList filters;
-    for (const OpenFilter& f : kAddFilters) {
-        // The dialog reads the patterns from the last parentheses, separated by blanks.
-        const QString patterns = QString::fromLatin1(f.patterns).replace(';', ' ');
-        filters << QString("%1 (%2)").arg(QString::fromUtf8(f.label), patterns);
-    }
-    return filters;
-}
-
-QString WithTrailingSlash(const QString& folder) {
-    return folder.endsWith('/') ? folder : folder + '/';
-}
-
-QString FolderOfPath(const QString& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    return slash < 0 ? QString() : path.left(slash + 1);
+    return DialogNameFilters(kAddFilters.data(), kAddFilters.size());
 }
 
 DialogChoice ReadDialogChoice(const QStringList& chosen) {

@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/routines.h"
+
 class QColor;
 
 namespace marrowin {
@@ -58,22 +60,11 @@ enum Column : int {
 };
 inline constexpr int kColumnCount = 8;
 
-// One entry of the add-files dialog's filter list.
-struct OpenFilter {
-    const char* label;
-    const char* patterns;  // separated by ";"
-};
 extern const std::array<OpenFilter, 17> kAddFilters;
 
 // The filter list as name filters of the file dialog, in order: the label followed
 // by its patterns in parentheses, separated by blanks.
 QStringList AddDialogNameFilters();
-
-// `folder` with a "/" at its end, unless it already ends in one.
-QString WithTrailingSlash(const QString& folder);
-
-// The path up to and including its last "/"; "" when it has none.
-QString FolderOfPath(const QString& path);
 
 // What the add-files dialog delivered, as the list reads it: the folder that
 // LastOpenFolder becomes and the full paths in the dialog's order. One file: the

@@ -196,11 +196,11 @@ TEST(MainLogic, PaneLayoutAndTexts) {
             EXPECT_EQ(layout->sideLeft, c.sideLeft);
         }
     }
-    EXPECT_EQ(fendrel::WithTrailingSlash("/opt/kv"), "/opt/kv/");
-    EXPECT_EQ(fendrel::WithTrailingSlash("/"), "/");
-    EXPECT_EQ(fendrel::WithTrailingSlash(""), "/");
-    EXPECT_EQ(fendrel::FolderOfPath("/a/b/c.mp4"), "/a/b/");
-    EXPECT_EQ(fendrel::FolderOfPath("/c.mp4"), "/");
+    EXPECT_EQ(::WithTrailingSlash("/opt/kv"), "/opt/kv/");
+    EXPECT_EQ(::WithTrailingSlash("/"), "/");
+    EXPECT_EQ(::WithTrailingSlash(""), "/");
+    EXPECT_EQ(::FolderOfPath("/a/b/c.mp4"), "/a/b/");
+    EXPECT_EQ(::FolderOfPath("/c.mp4"), "/");
     EXPECT_EQ(fendrel::FrameSizeText(0, 240), "");
     EXPECT_EQ(fendrel::FrameSizeText(-1, 240), "");
     EXPECT_EQ(fendrel::FrameSizeText(1920, 1080), "1920 x 1080");
