@@ -6,7 +6,7 @@
 #include "common/int64pair.h"
 #include "common/programstate.h"
 #include "fendrel/formmain.h"
-#include "fendrel/mainlogic.h"
+#include "output/cutoptions.h"
 #include "output/formconverting.h"
 #include "output/formvideoformat.h"
 
@@ -16,10 +16,6 @@ namespace {
 
 constexpr char kPlayGlyph[] = "4";
 
-QString SecondsText(double seconds) {
-    return QString::number(seconds, 'g', 15);
-}
-
 }  // namespace
 
 output::JobSpec PreparedCutJob() {
@@ -27,14 +23,14 @@ output::JobSpec PreparedCutJob() {
     spec.inputs = QStringList{app::SourceFile};
     // A stream copy reads the whole source: its time range is in the option string.
     spec.firstInputOptions =
-        app::StreamCopyJob ? QString() : "-TimeStart " + SecondsText(app::CutStart);
+        app::StreamCopyJob ? QString() : "-TimeStart " + output::SecondsText(app::CutStart);
     spec.outputPath = app::OutFolder + app::OutName + "." + app::OutExt;
     spec.params = app::JobParams;
     spec.streamCopy = app::StreamCopyJob;
     return spec;
 }
 
-CutCommand::CutCommand(FormMain& main, PrepareCutJob prepare, output::JobDesktop desktop)
+CutCommand::CutCommand(FormMain& main, CutPreparer prepare, output::JobDesktop desktop)
     : main_(main),
       prepare_(std::move(prepare)),
       job_(std::make_unique<output::JobProgress>(output::CutJobVariant(), main.Encoder(), &main,
@@ -74,9 +70,6 @@ void CutCommand::Click() {
             break;
         }
         const output::JobSpec spec = PreparedCutJob();
-        if (!output::MayReplaceExisting(&main_, kProgramTitle, spec.outputPath)) {
-            continue;  // back to the settings
-        }
         if (job_->RunJob(spec) == output::JobOutcome::OutputFailed) {
             ++refusedJobs;
             settings.Option2->setChecked(true);  // "Convert to another format"

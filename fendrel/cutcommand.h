@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "output/cutaccept.h"
 #include "output/jobprogress.h"
 
 namespace output {
@@ -22,10 +23,9 @@ namespace fendrel {
 
 class FormMain;
 
-// The OK handler's preparation: checks the name and folder, stores the output
-// folder, name, extension, option string and stream-copy flag, clears
-// JobCancelled, hides the dialog; true when the job is to run.
-using PrepareCutJob = std::function<bool(output::FormVideoFormat&, const media::Decoder&)>;
+// The OK button's preparation of the job (output::PrepareCutJob; tests hand in
+// their own): true when the job is prepared and the dialog hidden.
+using CutPreparer = std::function<bool(output::FormVideoFormat&, const media::Decoder&)>;
 
 // The prepared cut as the program-wide variables give it.
 output::JobSpec PreparedCutJob();
@@ -33,7 +33,7 @@ output::JobSpec PreparedCutJob();
 class CutCommand : public QObject {
     Q_OBJECT
   public:
-    CutCommand(FormMain& main, PrepareCutJob prepare,
+    CutCommand(FormMain& main, CutPreparer prepare = output::PrepareCutJob,
                output::JobDesktop desktop = output::JobDesktop::Real());
     ~CutCommand() override;
 
@@ -48,7 +48,7 @@ class CutCommand : public QObject {
     void Accept(output::FormVideoFormat& dialog);
 
     FormMain& main_;
-    PrepareCutJob prepare_;
+    CutPreparer prepare_;
     std::unique_ptr<output::JobProgress> job_;
     QPointer<output::FormVideoFormat> settings_;
     bool jobPrepared_ = false;

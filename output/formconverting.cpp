@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -221,22 +220,6 @@ void FormConverting::reject() {
     if (!closed_) {
         StopClick();
     }
-}
-
-}  // namespace output
-
-namespace output {
-
-bool MayReplaceExisting(QWidget* owner, const QString& title, const QString& outputPath) {
-    if (!QFileInfo(outputPath).isFile()) {
-        return true;
-    }
-    QMessageBox box(QMessageBox::Question, title,
-                    "The file '" + outputPath + "' already exists.\nDo you want to replace it?",
-                    QMessageBox::Yes | QMessageBox::No, owner);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace output

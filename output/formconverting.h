@@ -67,11 +67,3 @@ class FormConverting : public QDialog {
 };
 
 }  // namespace output
-
-namespace output {
-
-// An existing file at the output path is replaced only when the user agrees
-// (Yes/No, default No). True when there is no such file or the user said Yes.
-bool MayReplaceExisting(QWidget* owner, const QString& title, const QString& outputPath);
-
-}  // namespace output

@@ -149,36 +149,4 @@ TEST_F(Cut, RefusedOutputReopensTheSettingsWithConversion) {
     EXPECT_EQ(log->Count("Encoder.Start"), 0);
 }
 
-TEST_F(Cut, AnExistingFileIsReplacedOnlyOnYes) {
-    QFile existing(outDir.path() + "/holiday-1.avi");
-    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
-    existing.write("keep me");
-    existing.close();
-    const auto okConversion = [&](FormVideoFormat& d) {
-        d.Option2->setChecked(true);
-        d.BtnOK->click();
-    };
-    // No (the default) goes back to the settings and runs nothing.
-    script.On<FormVideoFormat>(okConversion);
-    script.Answer(QMessageBox::No);
-    script.On<FormVideoFormat>([&](FormVideoFormat& d) { d.BtnCancel->click(); });
-    ClickCut();
-    EXPECT_TRUE(script.Done());
-    ASSERT_EQ(script.seen.size(), 1u);
-    EXPECT_EQ(script.seen[0].text,
-              "The file '" + existing.fileName() + "' already exists.\nDo you want to replace it?");
-    EXPECT_EQ(script.defaults[0], QMessageBox::No);
-    EXPECT_EQ(log->Count("Encoder.Start"), 0);
-    EXPECT_EQ(app::CutCounter, 1);
-
-    // Yes runs the job.
-    script.On<FormVideoFormat>(okConversion);
-    script.Answer(QMessageBox::Yes);
-    script.On<FormConverting>([&](FormConverting& d) { d.BtnStop->click(); });
-    ClickCut();
-    EXPECT_TRUE(script.Done());
-    EXPECT_EQ(log->Count("Encoder.Start"), 1);
-    EXPECT_EQ(app::CutCounter, 2);
-}
-
 }  // namespace
