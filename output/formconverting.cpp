@@ -1,7 +1,7 @@
 #include "output/formconverting.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -189,15 +189,11 @@ void FormConverting::CloseDialog(JobOutcome outcome) {
     done(QDialog::Rejected);
 }
 
-void FormConverting::SetStayOnTop(bool on) {
-    if (on == windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        return;
-    }
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown) {
-        show();  // changing the flags hides a shown window
-    }
+void FormConverting::BringForward() {
+    // Flags are not changed here: that would hide the dialog and end its modal wait.
+    raise();
+    activateWindow();
+    QApplication::alert(this);
 }
 
 void FormConverting::keyPressEvent(QKeyEvent* event) {

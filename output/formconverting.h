@@ -35,8 +35,9 @@ class FormConverting : public QDialog {
     void CloseDialog(JobOutcome outcome = JobOutcome::Closed);
     bool IsClosed() const { return closed_; }
 
-    // The form extender's stay-on-top switch, set at a successful end.
-    void SetStayOnTop(bool on);
+    // The form extender's switch at a successful end: the dialog comes forward
+    // and asks for the user's attention.
+    void BringForward();
 
     // Controls, named as designed.
     QProgressBar* ProgressBar1 = nullptr;

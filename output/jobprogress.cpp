@@ -207,7 +207,7 @@ void JobProgress::OnTaskFinished(int index, bool finished, bool error, const QSt
             dialog->ProgressBar1->setValue(100);
             dialog->setWindowTitle(variant_.finishedCaption);
             dialog->BtnStop->setText("Close");
-            dialog->SetStayOnTop(true);
+            dialog->BringForward();
         }
         if (desktop_.playAlert) {
             desktop_.playAlert();

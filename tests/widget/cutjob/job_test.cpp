@@ -123,16 +123,21 @@ TEST_F(Job, SuccessfulEndAnnouncesTheFileAndWaitsForClose) {
         EXPECT_EQ(d.ProgressBar1->value(), 100);
         EXPECT_EQ(d.Text2->text(), "00:00:00");
         EXPECT_EQ(d.Text1->text(), "00:00:02.0");
-        EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(alerts, 1);
         EXPECT_TRUE(job->Popup().IsShown());
         EXPECT_FALSE(job->TaskbarManager().Visible());
         EXPECT_EQ(job->JobStartTime, 0);
         EXPECT_FALSE(app::JobCancelled);
+    });
+    // The dialog stays open, modal, until its button is pressed.
+    bool stillOpen = false;
+    script.On<FormConverting>([&](FormConverting& d) {
+        stillOpen = d.isVisible() && d.BtnStop->text() == "Close";
         d.BtnStop->click();
     });
     EXPECT_EQ(job->RunJob(Conversion()), JobOutcome::Closed);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(app::JobCancelled);  // Close counts as Stop
     job->Popup().Close();
 }
