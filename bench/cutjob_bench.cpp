@@ -4,8 +4,9 @@
 // alternately in one run:
 //  - a stream-copy cut of 30 s out of a 60 s 1080p clip;
 //  - an mp4 (H.264) conversion of 10 s of a 720p clip.
-// Each iteration runs the job, then the plain command; the benchmark's time is
-// the job's, and the counters give both means and their ratio.
+// Each iteration runs the job and the plain command, in turns first; the
+// benchmark's time is the job's, and the counters give both means and their
+// ratio.
 //   ./bin/cutjob_bench --benchmark_min_time=1
 
 #include <benchmark/benchmark.h>
@@ -137,28 +138,33 @@ class Fendrel {
 double RunJob(Fendrel& f, bool streamCopy, const QString& folder) {
     QElapsedTimer clock;
     double seconds = -1;
-    const auto finished =
-        QObject::connect(&f.form->Encoder(), &media::Encoder::TaskFinished,
-                         [&](int, bool ok, bool, const QString& message) {
-                             seconds = clock.nsecsElapsed() / 1e9;
-                             if (!ok) {
-                                 std::fprintf(stderr, "job failed: %s\n", qPrintable(message));
-                                 std::exit(1);
-                             }
-                         });
+    // Nothing of this harness runs while the job does: the settings are
+    // answered before OK, and Close is pressed after the finished event.
+    const auto finished = QObject::connect(
+        &f.form->Encoder(), &media::Encoder::TaskFinished,
+        [&](int, bool ok, bool, const QString& message) {
+            seconds = clock.nsecsElapsed() / 1e9;
+            if (!ok) {
+                std::fprintf(stderr, "job failed: %s\n", qPrintable(message));
+                std::exit(1);
+            }
+            QTimer::singleShot(0, [] {
+                if (auto* progress =
+                        qobject_cast<output::FormConverting*>(QApplication::activeModalWidget())) {
+                    progress->BtnStop->click();
+                }
+            });
+        });
     QTimer step;
     step.setInterval(2);
     QObject::connect(&step, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* settings = qobject_cast<output::FormVideoFormat*>(modal)) {
+        auto* settings = qobject_cast<output::FormVideoFormat*>(QApplication::activeModalWidget());
+        if (settings != nullptr) {
+            step.stop();
             settings->TextFolder->setText(folder);
             (streamCopy ? settings->Option1 : settings->Option2)->setChecked(true);
             clock.start();
             settings->BtnOK->click();  // the dialog hides; the job runs once this step returns
-        } else if (auto* progress = qobject_cast<output::FormConverting*>(modal)) {
-            if (progress->BtnStop->text() == "Close") {
-                progress->BtnStop->click();
-            }
         }
     });
     step.start();
@@ -184,10 +190,22 @@ void Alternate(benchmark::State& state, const QString& clip, double from, double
     QDir().mkpath(folder);
     double job = 0;
     double plain = 0;
+    QStringList plainArgs;
+    bool plainFirst = false;
     for (auto _ : state) {
+        // The order changes every iteration, so that neither run always comes
+        // first on a cache the other warmed.
+        double p = 0;
+        if (plainFirst && !plainArgs.isEmpty()) {
+            p = RunPlain(plainArgs, folder + "/plain." + app::OutExt);
+        }
         const double j = RunJob(f, streamCopy, folder);
         const QString written = app::OutFolder + app::OutName + "." + app::OutExt;
-        const double p = RunPlain(f.Encoder().LastArguments(), folder + "/plain." + app::OutExt);
+        plainArgs = f.Encoder().LastArguments();
+        if (!plainFirst || p == 0) {
+            p = RunPlain(plainArgs, folder + "/plain." + app::OutExt);
+        }
+        plainFirst = !plainFirst;
         state.SetIterationTime(j);
         job += j;
         plain += p;
