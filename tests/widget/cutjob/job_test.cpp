@@ -30,7 +30,9 @@ TEST_F(Job, StartsTheConversionAndEscStopsIt) {
                                                "Encoder.Start"}));
         EXPECT_EQ(job->Dialog(), &d);
         log->calls.clear();
-        QTest::keyClick(&d, Qt::Key_Escape);
+        // Esc reaches the dialog from the control that has the focus.
+        d.Text1->setFocus();
+        QTest::keyClick(d.Text1, Qt::Key_Escape);
     });
     EXPECT_EQ(job->RunJob(Conversion()), JobOutcome::Closed);
     EXPECT_TRUE(seen);
