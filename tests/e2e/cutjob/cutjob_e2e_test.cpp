@@ -20,11 +20,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "../../widget/cutjob/modalscript.h"
 #include "common/programstate.h"
 #include "fendrel/cutcommand.h"
 #include "fendrel/formmain.h"
 #include "media/media.h"
+#include "modalscript.h"
 #include "output/formconverting.h"
 #include "output/formvideoformat.h"
 #include "output/targetkinds.h"
