@@ -1,6 +1,8 @@
 // The progress dialog and the job handlers on scripted encoder events: the
 // start of the job, progress, the completion notice, failures and Stop.
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -307,6 +309,50 @@ TEST_F(Job, JoinShowsWholeSecondsAndJoinFinished) {
               "Join Finished. Click here to open the output folder");
     EXPECT_EQ(job->Popup().Items()[2]->Text(), "Korvane Marrowin");
     job->Popup().Close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Job, DialogAsDesignedForEachProgram) {
+    struct Case {
+        output::JobVariant variant;
+        bool ownsTaskbarButton;
+        QRect bar, group, stop;
+    };
+    const Case cases[] = {
+        {output::CutJobVariant(), true, QRect(12, 12, 268, 21), QRect(12, 37, 268, 108),
+         QRect(99, 156, 97, 27)},
+        {output::JoinJobVariant(QIcon()), false, QRect(12, 12, 270, 21), QRect(12, 38, 268, 108),
+         QRect(99, 158, 97, 27)},
+    };
+    for (const Case& c : cases) {
+        Make(c.variant);
+        const std::string what = c.variant.programTitle.toStdString();
+        script.On<FormConverting>([&](FormConverting& d) {
+            EXPECT_EQ(d.size(), QSize(294, 197)) << what;
+            // A dialog without an owning window gets a taskbar button of its own.
+            EXPECT_EQ(d.parentWidget() == nullptr, c.ownsTaskbarButton) << what;
+            EXPECT_EQ(d.windowModality(), Qt::ApplicationModal) << what;
+            EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint)) << what;
+            EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint)) << what;
+            EXPECT_EQ(d.ProgressBar1->geometry(), c.bar) << what;
+            EXPECT_EQ(d.GroupBox1->geometry(), c.group) << what;
+            EXPECT_EQ(d.BtnStop->geometry(), c.stop) << what;
+            EXPECT_EQ(d.Label3->text(), "Time Elapsed: ");
+            EXPECT_EQ(d.Label4->text(), "Remaining Time:");
+            EXPECT_EQ(d.Label5->text(), "Estimated Size: ");
+            EXPECT_TRUE(d.Label3->font().bold());
+            for (QLineEdit* t : {d.Text1, d.Text2, d.Text3}) {
+                EXPECT_TRUE(t->isReadOnly());
+                EXPECT_EQ(t->alignment(), Qt::AlignCenter);
+            }
+            d.BtnStop->click();
+        });
+        job->RunJob(Conversion());
+        EXPECT_TRUE(script.Done()) << what;
+    }
 }
 
 }  // namespace
