@@ -8,6 +8,7 @@
 #include "fendrel/formmain.h"
 #include "output/cutoptions.h"
 #include "output/formconverting.h"
+#include "output/formcrop.h"
 #include "output/formvideoformat.h"
 
 namespace fendrel {
@@ -46,6 +47,7 @@ output::FormVideoFormat& CutCommand::Settings() {
     if (!settings_) {
         settings_ = new output::FormVideoFormat(output::OutputVariant::Fendrel, &main_);
         settings_->setAcceptHandler([this](output::FormVideoFormat& d) { Accept(d); });
+        output::InstallCropDialog(*settings_, main_.Player());
     }
     return *settings_;
 }

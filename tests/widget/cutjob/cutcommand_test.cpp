@@ -7,14 +7,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "../fendrel/fixture.h"
 #include "common/programstate.h"
 #include "fendrel/cutcommand.h"
 #include "modalscript.h"
 #include "output/formconverting.h"
+#include "output/formcrop.h"
 #include "output/formvideoformat.h"
 #include "platform/popup.h"
+#include "platform/propertygrid.h"
 
 namespace {
 
@@ -147,6 +150,19 @@ TEST_F(Cut, RefusedOutputReopensTheSettingsWithConversion) {
     EXPECT_EQ(proposedAgain, "holiday-1");
     EXPECT_EQ(app::CutCounter, 2);  // the refused job counts once its settings closed
     EXPECT_EQ(log->Count("Encoder.Start"), 0);
+}
+
+TEST_F(Cut, CropButtonsOfTheSettingsOpenTheCropDialog) {
+    app::SourceHasVideo = true;
+    FormVideoFormat& settings = cut->Settings();
+    bool opened = false;
+    script.On<output::FormCrop>([&](output::FormCrop& crop) {
+        opened = true;
+        crop.btnCancel->click();
+    });
+    QTest::mouseClick(settings.PropertyGrid1->inplaceButtonOf(settings.ItemCropVideo),
+                      Qt::LeftButton);
+    EXPECT_TRUE(opened);
 }
 
 }  // namespace
