@@ -2,6 +2,7 @@
 #include <QScreen>
 
 #include "fendrel/artwork.h"
+#include "fendrel/cutcommand.h"
 #include "fendrel/formmain.h"
 #include "fendrel/mainlogic.h"
 
@@ -9,11 +10,13 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(fendrel::kProgramTitle);
     QApplication::setWindowIcon(fendrel::artwork::ProgramIcon());
+    QGuiApplication::setDesktopFileName("fendrel");  // the taskbar progress names this entry
 
     fendrel::FormMain window(fendrel::MediaSet::Real(), fendrel::Desktop::Real());
     if (!window.Load()) {
         return 1;
     }
+    fendrel::CutCommand cut(window);
     // Centred on the screen, then shown; closing the window ends the program.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), window.size());

@@ -58,6 +58,11 @@ class FakeEncoder : public media::Encoder {
     explicit FakeEncoder(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     bool loaded = false;
     bool loadResult = true;
+    // Scripted results: an input path listed in `badInputs` cannot be opened;
+    // `setOutputResult` below 0 refuses the output. `error` is the last error text.
+    QStringList badInputs;
+    int setOutputResult = 0;
+    QString error = "encoder error";
 
     bool LibrariesLoaded() const override { return loaded; }
     bool LoadLibraries(const QString& folder) override {
@@ -65,17 +70,39 @@ class FakeEncoder : public media::Encoder {
         loaded = loadResult;
         return loadResult;
     }
-    void ClearTasks() override { log_->Add("Encoder.ClearTasks"); }
-    int AddInput(const QString&, const QString&) override { return 0; }
-    int AppendInput(int, const QString&) override { return 0; }
-    int SetOutput(int, const QString&, const QString&) override { return 0; }
-    void DropTask(int) override {}
+    void ClearTasks() override {
+        log_->Add("Encoder.ClearTasks");
+        nextTask_ = 0;
+    }
+    int AddInput(const QString& path, const QString& options) override {
+        log_->Add(QString("Encoder.AddInput %1 [%2]").arg(path, options));
+        return badInputs.contains(path) ? -1 : nextTask_++;
+    }
+    int AppendInput(int task, const QString& path) override {
+        log_->Add(QString("Encoder.AppendInput %1 %2").arg(task).arg(path));
+        return badInputs.contains(path) ? -1 : task;
+    }
+    int SetOutput(int task, const QString& path, const QString& options) override {
+        log_->Add(QString("Encoder.SetOutput %1 %2 [%3]").arg(task).arg(path, options));
+        return setOutputResult < 0 ? setOutputResult : task;
+    }
+    void DropTask(int task) override { log_->Add(QString("Encoder.DropTask %1").arg(task)); }
     void Start() override { log_->Add("Encoder.Start"); }
     void Stop() override { log_->Add("Encoder.Stop"); }
-    QString LastError() const override { return {}; }
+    QString LastError() const override { return error; }
+
+    // Scripted events, as the real encoder raises them.
+    void RaiseProgress(int64_t bytes, int64_t positionUs, int64_t totalUs) {
+        emit Progress(Int64Pair::FromInt64(bytes), Int64Pair::FromInt64(positionUs),
+                      Int64Pair::FromInt64(totalUs));
+    }
+    void RaiseFinished(int index, bool finished, bool failed, const QString& message = {}) {
+        emit TaskFinished(index, finished, failed, message);
+    }
 
   private:
     std::shared_ptr<CallLog> log_;
+    int nextTask_ = 0;
 };
 
 // Behaves as the real player does where the windows can tell: Open raises

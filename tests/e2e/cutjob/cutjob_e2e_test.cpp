@@ -1,0 +1,361 @@
+// The cut from the Cut button to the written file, through the windows, on the
+// real media component: a generated clip is opened and marked, the output
+// settings are chosen, OK starts the job under the progress dialog, and the
+// file that comes out is probed.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "../../widget/cutjob/modalscript.h"
+#include "common/programstate.h"
+#include "fendrel/cutcommand.h"
+#include "fendrel/formmain.h"
+#include "media/media.h"
+#include "output/formconverting.h"
+#include "output/formvideoformat.h"
+#include "output/targetkinds.h"
+#include "platform/popup.h"
+#include "platform/taskbarprogress.h"
+#include "slider/kvslider.h"
+#include "testsupport.h"
+
+namespace {
+
+using output::FormConverting;
+using output::FormVideoFormat;
+
+QByteArray Digest(const QString& path) {
+    return QCryptographicHash::hash(testsupport::FileBytes(path), QCryptographicHash::Sha256);
+}
+
+// ffmpeg processes started by this test program that still run.
+int RunningFfmpegChildren() {
+    int n = 0;
+    const QString self = QString::number(::getpid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString text = QString::fromUtf8(stat.readAll());
+        const qsizetype close = text.lastIndexOf(')');
+        const QString comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
+        const QStringList rest = text.mid(close + 2).split(' ');
+        if (comm == "ffmpeg" && rest.size() > 1 && rest[1] == self && rest[0] != "Z") {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// The first command of the format menu for each of the cutting program's kinds.
+std::vector<const output::TargetCommand*> OneCommandPerKind() {
+    std::vector<const output::TargetCommand*> out;
+    QSet<QString> seen;
+    for (const output::TargetCommand& c : output::TargetCommands()) {
+        if (output::FindTargetCommand(c.id, output::OutputVariant::Fendrel) == &c &&
+            !seen.contains(c.key)) {
+            seen.insert(c.key);
+            out.push_back(&c);
+        }
+    }
+    return out;
+}
+
+// Presses Close once the progress dialog announces the saved file.
+class CloseWhenSaved {
+  public:
+    CloseWhenSaved() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
+            if (d != nullptr && d->windowTitle() == "File Saved!") {
+                captions << d->windowTitle();
+                bars << d->ProgressBar1->value();
+                d->BtnStop->click();
+            }
+        });
+        timer_.start();
+    }
+    QStringList captions;
+    QList<int> bars;
+
+  private:
+    QTimer timer_;
+};
+
+class CutJobE2E : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        qputenv("KV_PLAYER_AO", "null");
+        clipDir_ = new QTemporaryDir;
+        testsupport::ClipSpec spec;
+        spec.seconds = 6;
+        spec.keyframeInterval = 25;
+        clip_ = clipDir_->path() + "/source clip é.mp4";
+        QString error;
+        ASSERT_TRUE(testsupport::MakeClip(clip_, spec, &error)) << error.toStdString();
+    }
+    static void TearDownTestSuite() { delete clipDir_; }
+
+    void SetUp() override {
+        ASSERT_TRUE(config_.isValid());
+        ASSERT_TRUE(out_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        fendrel::Desktop desktop = fendrel::Desktop::Real();
+        desktop.executableFolder = qEnvironmentVariable("KV_PROGRAM_DIR");
+        desktop.chooseOpenFile = [this](QWidget*, const QString&) { return next_; };
+        desktop.openDocument = [](const QUrl&) { return true; };
+        form_ = std::make_unique<fendrel::FormMain>(fendrel::MediaSet::Real(), desktop);
+        ASSERT_TRUE(form_->Load());
+        form_->show();
+        output::JobDesktop jobDesktop = output::JobDesktop::Real();
+        jobDesktop.openFolder = [this](const QUrl& url) {
+            opened_ << url;
+            return true;
+        };
+        jobDesktop.playAlert = [] {};
+        cut_ = std::make_unique<fendrel::CutCommand>(*form_, output::PrepareCutJob, jobDesktop);
+    }
+    void TearDown() override {
+        cut_->Job().Popup().Close();
+        cut_.reset();
+        form_->close();
+        form_.reset();
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+
+    QPushButton* Button(const char* name) { return form_->findChild<QPushButton*>(name); }
+    void Open(const QString& path) {
+        next_ = path;
+        form_->OpenFile();
+    }
+    // Moves the timeline to a fraction of its width, as a click there does.
+    void SeekTo(double fraction) {
+        auto* slider = form_->findChild<fendrel::KvSlider*>("KvSlider1");
+        const QPointF pos(slider->width() * fraction, 5);
+        for (const auto& [type, button, held] :
+             {std::tuple{QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton},
+              std::tuple{QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton}}) {
+            QMouseEvent e(type, pos, slider->mapToGlobal(pos), button, held, Qt::NoModifier);
+            QApplication::sendEvent(slider, &e);
+        }
+        testsupport::WaitFor([] { return false; }, 300);
+    }
+    // Opens the clip and marks about 2 s to 4 s; gives the marked length.
+    double OpenAndMark(const QString& path) {
+        Open(path);
+        SeekTo(1.0 / 3);
+        Button("btnSetStart")->click();
+        SeekTo(2.0 / 3);
+        Button("btnSetEnd")->click();
+        return form_->Vars().SelLengthTenths / 10;
+    }
+    // A settings step: the output folder, stream copy or the kind, then OK.
+    std::function<void(FormVideoFormat&)> Choose(const output::TargetCommand* kind) {
+        return [this, kind](FormVideoFormat& d) {
+            d.TextFolder->setText(out_.path());
+            if (kind == nullptr) {
+                d.Option1->setChecked(true);
+            } else {
+                d.Option2->setChecked(true);
+                d.FormatCommand(QString::fromUtf8(kind->caption), kind->id);
+            }
+            d.BtnOK->click();
+        };
+    }
+    QString OutputPath() const { return app::OutFolder + app::OutName + "." + app::OutExt; }
+
+    static QTemporaryDir* clipDir_;
+    static QString clip_;
+    QTemporaryDir config_;
+    QTemporaryDir out_;
+    QString next_;
+    QList<QUrl> opened_;
+    std::unique_ptr<fendrel::FormMain> form_;
+    std::unique_ptr<fendrel::CutCommand> cut_;
+};
+
+QTemporaryDir* CutJobE2E::clipDir_ = nullptr;
+QString CutJobE2E::clip_;
+
+TEST_F(CutJobE2E, StreamCopyAndEveryKindWriteTheMarkedSegment) {
+    const QByteArray before = Digest(clip_);
+    const double length = OpenAndMark(clip_);
+    ASSERT_NEAR(length, 2.0, 0.15);
+    auto decoder = media::CreateDecoder();
+    std::vector<const output::TargetCommand*> jobs{nullptr};
+    const auto kinds = OneCommandPerKind();
+    ASSERT_EQ(kinds.size(), 31u);
+    jobs.insert(jobs.end(), kinds.begin(), kinds.end());
+
+    int counter = 1;
+    for (const output::TargetCommand* kind : jobs) {
+        const std::string what = kind == nullptr ? "stream copy" : kind->key;
+        ModalScript script;
+        CloseWhenSaved closer;
+        MessageBoxAnswerer failures;
+        script.On<FormVideoFormat>(Choose(kind));
+        Button("btnCut")->click();
+        EXPECT_TRUE(script.Done()) << what;
+        EXPECT_TRUE(failures.seen.empty())
+            << what << ": " << (failures.seen.empty() ? "" : failures.seen[0].text.toStdString());
+        ++counter;
+        EXPECT_EQ(app::CutCounter, counter) << what;
+        EXPECT_EQ(closer.captions, QStringList{"File Saved!"}) << what;
+        const QString path = OutputPath();
+        EXPECT_EQ(QFileInfo(path).fileName(),
+                  QString("source clip é-%1.%2").arg(counter - 1).arg(app::OutExt))
+            << what;
+        ASSERT_TRUE(decoder->Open(path)) << what << ": " << decoder->LastError().toStdString();
+        const double seconds = decoder->Duration().ToInt64() / 1e6;
+        if (kind == nullptr) {
+            // Whole keyframe intervals (1 s here) around the marks.
+            EXPECT_EQ(app::OutExt, "mp4");
+            EXPECT_GE(seconds, length - 0.05) << what;
+            EXPECT_LE(seconds, length + 1.05) << what;
+        } else {
+            // The option string asks for the marked length and 0.2 s more.
+            EXPECT_EQ(app::OutExt, output::ExtensionOfKind(kind->key)) << what;
+            EXPECT_NEAR(seconds, length + 0.2, 0.25) << what;
+        }
+        decoder->Close();
+    }
+    EXPECT_EQ(Digest(clip_), before);
+    EXPECT_EQ(RunningFfmpegChildren(), 0);
+    // Nothing but the outputs was left in the folder.
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).size(), 32);
+}
+
+TEST_F(CutJobE2E, ProgressAndTheCompletionNoticeOfAConversion) {
+    OpenAndMark(clip_);
+    ModalScript script;
+    QStringList elapsed;
+    int finalBar = -1;
+    QString caption, remaining;
+    script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
+    // Watch the dialog until the end, then read it and close it.
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
+        if (d == nullptr) {
+            return;
+        }
+        if (!d->Text1->text().isEmpty() && !elapsed.contains(d->Text1->text())) {
+            elapsed << d->Text1->text();
+        }
+        if (d->BtnStop->text() == "Close") {
+            caption = d->windowTitle();
+            remaining = d->Text2->text();
+            finalBar = d->ProgressBar1->value();
+            d->BtnStop->click();
+        }
+    });
+    watch.start();
+    Button("btnCut")->click();
+    EXPECT_EQ(caption, "File Saved!");
+    EXPECT_EQ(remaining, "00:00:00");
+    EXPECT_EQ(finalBar, 100);
+    EXPECT_TRUE(cut_->Job().Popup().IsShown());
+    EXPECT_FALSE(cut_->Job().TaskbarManager().Visible());
+    // The link opens the output folder.
+    cut_->Job().OnPopupItemClick(cut_->Job().Popup().Items()[1].get());
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_[0], QUrl::fromLocalFile(out_.path() + "/"));
+}
+
+TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
+    // A longer and larger clip, so that the job is still running when stopped.
+    const QString big = clipDir_->path() + "/long clip.mp4";
+    testsupport::ClipSpec spec;
+    spec.seconds = 30;
+    spec.width = 1280;
+    spec.height = 720;
+    ASSERT_TRUE(testsupport::MakeClip(big, spec));
+    const QByteArray before = Digest(big);
+    Open(big);  // the whole clip stays marked
+    ModalScript script;
+    bool stopped = false;
+    int runningBeforeStop = 0;
+    script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
+        if (d != nullptr && !stopped && !d->Text1->text().isEmpty()) {
+            stopped = true;
+            runningBeforeStop = RunningFfmpegChildren();
+            d->BtnStop->click();
+        }
+    });
+    watch.start();
+    Button("btnCut")->click();
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(runningBeforeStop, 1);
+    EXPECT_TRUE(app::JobCancelled);
+    EXPECT_EQ(RunningFfmpegChildren(), 0);
+    EXPECT_FALSE(QFileInfo::exists(OutputPath()));
+    EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(Digest(big), before);
+}
+
+TEST_F(CutJobE2E, RefusedOutputReopensTheSettingsWithConversion) {
+    OpenAndMark(clip_);
+    // A folder stands where the file would go.
+    ASSERT_TRUE(QDir(out_.path()).mkdir("source clip é-1.mp4"));
+    ModalScript script;
+    bool conversion = false;
+    script.On<FormVideoFormat>(Choose(nullptr));
+    script.Answer(QMessageBox::Yes);  // replace what is there
+    script.Answer();                  // the refusal
+    script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+        conversion = d.Option2->isChecked();
+        d.BtnCancel->click();
+    });
+    Button("btnCut")->click();
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.seen.size(), 2u);
+    EXPECT_EQ(script.seen[1].text, "Cannot save '" + out_.path() +
+                                       "/source clip é-1.mp4'\nPlease try to convert it to "
+                                       "another format.");
+    EXPECT_EQ(script.seen[1].title, "Error");
+    EXPECT_TRUE(conversion);
+    EXPECT_TRUE(QFileInfo(out_.path() + "/source clip é-1.mp4").isDir());
+}
+
+TEST_F(CutJobE2E, SourceDeletedAfterOpening) {
+    const QString copy = clipDir_->path() + "/gone soon.mp4";
+    ASSERT_TRUE(QFile::copy(clip_, copy));
+    OpenAndMark(copy);
+    ASSERT_TRUE(QFile::remove(copy));
+    ModalScript script;
+    script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
+    script.Answer();
+    Button("btnCut")->click();
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_TRUE(script.seen[0].text.startsWith("Can not open file: \n" + copy + "\n\nError: \n"))
+        << script.seen[0].text.toStdString();
+    EXPECT_GT(script.seen[0].text.size(),
+              QString("Can not open file: \n" + copy + "\n\nError: \n").size());
+    EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+}  // namespace
