@@ -2,6 +2,7 @@
 // behind the sliders.
 
 #include <QLabel>
+#include <array>
 
 #include "fixture.h"
 #include "marrowin/formplayer_logic.h"
