@@ -1,8 +1,14 @@
 #include <QApplication>
 #include <QScreen>
+#include <memory>
 
 #include "marrowin/artwork.h"
 #include "marrowin/formmain.h"
+#include "marrowin/formplayer.h"
+#include "marrowin/joincommand.h"
+#include "marrowin/playcommand.h"
+#include "media/media.h"
+#include "output/joinaccept.h"
 #include "platform/singleinstance.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +21,14 @@ int main(int argc, char** argv) {
     if (!window.Load()) {
         return 1;
     }
+    // Join Files: the output settings and the join job.
+    marrowin::JoinCommand join(window, output::PrepareJoinJob, output::JobDesktop::Real(),
+                               marrowin::artwork::ProgramIcon());
+    // Play: one player and one preview window serve the whole run.
+    const std::unique_ptr<media::Player> player = media::CreatePlayer();
+    marrowin::FormPlayer preview(*player, &window);
+    marrowin::ConnectPlayCommand(window, preview);
+
     // The cutting program's Join button asks this socket to bring the window forward.
     platform::SingleInstanceServer instance(marrowin::kProgramTitle);
     instance.SetWindow(&window);

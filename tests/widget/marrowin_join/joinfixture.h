@@ -1,0 +1,65 @@
+#pragma once
+
+// Marrowin's main window on the scripted media with the Join Files command, an
+// output folder of its own, and a job desktop whose clock, sound and folder
+// opening the test controls.
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+#include <ostream>
+
+#include "../cutjob/modalscript.h"
+#include "../marrowin/fixture.h"
+#include "common/programstate.h"
+#include "marrowin/joincommand.h"
+
+// Readable failures for texts and lists of texts.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+class JoinFixture : public MarrowinFixture {
+  protected:
+    void SetUp() override {
+        MarrowinFixture::SetUp();
+        ASSERT_TRUE(outDir.isValid());
+        app::OutFolder.clear();
+        Loaded();
+        log->calls.clear();  // the start-up's library load
+        output::JobDesktop desktop;
+        desktop.openFolder = [this](const QUrl& url) {
+            openedFolders << url;
+            return true;
+        };
+        desktop.playAlert = [this] { ++alerts; };
+        desktop.clock = [this] { return now; };
+        desktop.locale = [] { return QLocale(QLocale::English, QLocale::UnitedStates); };
+        join = std::make_unique<marrowin::JoinCommand>(*form, output::PrepareJoinJob, desktop);
+    }
+    void TearDown() override {
+        join.reset();
+        MarrowinFixture::TearDown();
+    }
+
+    // The output folder as the dialog's folder box takes it.
+    QString OutFolder() const { return outDir.path() + "/"; }
+
+    QStringList EncoderCalls() const {
+        QStringList calls;
+        for (const QString& c : log->calls) {
+            if (c.startsWith("Encoder.")) {
+                calls << c;
+            }
+        }
+        return calls;
+    }
+
+    QTemporaryDir outDir;
+    std::unique_ptr<marrowin::JoinCommand> join;
+    ModalScript script;
+    double now = 1000;
+    QList<QUrl> openedFolders;
+    int alerts = 0;
+};
