@@ -23,7 +23,7 @@
 #include <memory>
 #include <ostream>
 
-#include "../../widget/cutjob/modalscript.h"
+#include "modalscript.h"
 #include "common/programstate.h"
 #include "marrowin/formmain.h"
 #include "marrowin/joincommand.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <ostream>
 
-#include "../cutjob/modalscript.h"
+#include "modalscript.h"
 #include "../marrowin/fixture.h"
 #include "common/programstate.h"
 #include "marrowin/joincommand.h"
