@@ -318,9 +318,9 @@ void FormPlayer::OnSliderMouseUp(short button, short, float x, float) {
     }
     vars_.SliderMouseDown = false;
     setCursor(Qt::WaitCursor);
-    if (const auto v = SliderReleaseValue(x, kvSlider1_->Max(), kvSlider1_->width())) {
-        kvSlider1_->SetValue(*v);
-    }
+    // The seek goes where the control puts the thumb for this release, so that the
+    // thumb, the time text and the picture agree.
+    kvSlider1_->SetValue(kvSlider1_->ValueAtRelease(x));
     const Int64Pair target =
         SliderSeekTarget(vars_.MediaDuration, kvSlider1_->Value(), kvSlider1_->Max());
     player_.Seek(target, 0, false);
@@ -341,9 +341,7 @@ void FormPlayer::OnVolumeMouseUp(short button, short, float x, float) {
         return;
     }
     setCursor(Qt::WaitCursor);
-    if (const auto v = SliderReleaseValue(x, kvSliderVol_->Max(), kvSliderVol_->width())) {
-        kvSliderVol_->SetValue(*v);
-    }
+    kvSliderVol_->SetValue(kvSliderVol_->ValueAtRelease(x));
     const int32_t volume = kvSliderVol_->Value();
     if (volume >= 0 && volume <= 255) {  // the player takes a byte
         player_.SetVolume(volume);

@@ -31,18 +31,6 @@ std::optional<int32_t> PositionSliderMax(const Int64Pair& duration) {
     return ToInt32(static_cast<double>(*seconds) * 10);
 }
 
-std::optional<int32_t> SliderReleaseValue(double xTwips, int32_t max, int widthPixels) {
-    if (widthPixels <= 0) {
-        return std::nullopt;
-    }
-    const double v = std::nearbyint(xTwips * max /
-                                    (static_cast<double>(widthPixels) * platform::kTwipsPerPixel));
-    if (!(v >= 0 && v <= max)) {
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(v);
-}
-
 Int64Pair SliderSeekTarget(const Int64Pair& duration, int32_t value, int32_t max) {
     return SeekPosition(duration, value, max).value_or(Int64Pair{});
 }

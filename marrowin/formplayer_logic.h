@@ -21,11 +21,6 @@ std::optional<int32_t> WholeSeconds(const Int64Pair& microseconds);
 // that does not fit 32 bits.
 std::optional<int32_t> PositionSliderMax(const Int64Pair& duration);
 
-// The value where the left button came up on a slider: x * max / (width * 15),
-// x in the slider's twips and the width in pixels, rounded (halves to even).
-// Nothing when it falls outside 0..max or the width is not positive.
-std::optional<int32_t> SliderReleaseValue(double xTwips, int32_t max, int widthPixels);
-
 // Where a release of the position slider seeks: duration * value / max, rounded
 // to the microsecond; the start (0) when that cannot be worked out (max 0).
 Int64Pair SliderSeekTarget(const Int64Pair& duration, int32_t value, int32_t max);

@@ -70,6 +70,28 @@ TEST_F(Sliders, ReleaseBeyondTheEndUsesTheValueTheDragLeft) {
     }));
 }
 
+TEST_F(Sliders, ReleaseAfterADragSeeksWhereTheThumbStands) {
+    // 250 s give 2500 tenths: fine enough that a release mapped over the whole
+    // width instead of the track would land visibly beside the thumb.
+    player->duration = Int64Pair::FromInt64(250000000);
+    ASSERT_TRUE(RunOpen([&] {
+        player->playState = 2;
+        const double w = Position()->width();
+        for (double fraction : {0.12, 0.37, 0.81}) {
+            const int at = static_cast<int>(w * fraction);
+            Mouse(Position(), QEvent::MouseButtonPress, w * 0.5, Qt::LeftButton, Qt::LeftButton);
+            Mouse(Position(), QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+            const int32_t dragged = Position()->Value();
+            log->calls.clear();
+            Mouse(Position(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+            EXPECT_EQ(Position()->Value(), dragged) << at;
+            EXPECT_EQ(log->calls,
+                      QStringList{QString("Seek %1 0 0").arg(int64_t{dragged} * 100000)})
+                << at;
+        }
+    }));
+}
+
 TEST_F(Sliders, DraggingMovesTheThumbAndThePlayerJumpsOnlyOnRelease) {
     player->duration = Int64Pair::FromInt64(10600000);
     ASSERT_TRUE(RunOpen([&] {

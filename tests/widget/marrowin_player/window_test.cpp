@@ -94,16 +94,6 @@ TEST(FormPlayerLogic, SliderUnitsAndReleaseValues) {
     EXPECT_EQ(marrowin::WholeSeconds(Int64Pair::FromInt64(11500000)), 12);
     EXPECT_EQ(marrowin::WholeSeconds(Int64Pair::FromInt64(3000000000000000)), std::nullopt);
 
-    // x * max / (width * 15), halves to even.
-    EXPECT_EQ(marrowin::SliderReleaseValue(540, 128, 72), 64);
-    EXPECT_EQ(marrowin::SliderReleaseValue(0, 128, 72), 0);
-    EXPECT_EQ(marrowin::SliderReleaseValue(1080, 128, 72), 128);
-    EXPECT_EQ(marrowin::SliderReleaseValue(1090, 128, 72), std::nullopt);
-    EXPECT_EQ(marrowin::SliderReleaseValue(-15, 128, 72), std::nullopt);
-    EXPECT_EQ(marrowin::SliderReleaseValue(15, 100, 200), 0);  // 0.5 goes to 0
-    EXPECT_EQ(marrowin::SliderReleaseValue(45, 100, 200), 2);  // 1.5 goes to 2
-    EXPECT_EQ(marrowin::SliderReleaseValue(100, 110, 0), std::nullopt);
-
     EXPECT_EQ(marrowin::SliderSeekTarget(Int64Pair::FromInt64(10600000), 55, 110),
               Int64Pair::FromInt64(5300000));
     EXPECT_EQ(marrowin::SliderSeekTarget(Int64Pair::FromInt64(10600000), 1, 3),
