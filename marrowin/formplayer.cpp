@@ -15,6 +15,7 @@
 #include "common/routines.h"
 #include "marrowin/formplayer_logic.h"
 #include "marrowin/formplayerart.h"
+#include "marrowin/marrowinlogic.h"
 #include "platform/design.h"
 #include "platform/glyphbutton.h"
 #include "platform/playersizes.h"
@@ -24,7 +25,6 @@ namespace marrowin {
 
 namespace {
 
-constexpr char kProgramTitle[] = "Korvane Marrowin";
 constexpr char kPlayGlyph[] = "4";
 constexpr char kPauseGlyph[] = ";";
 constexpr char kDesignTimeText[] = "00:00:00/00:00:00";
