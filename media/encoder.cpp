@@ -450,6 +450,8 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
         // The concat demuxer ends the join at a part it cannot open, yet
         // ffmpeg exits with 0: the output would lack that part and the rest.
         message = FfmpegErrorText(stderr_);
+    } else if (message = OutputProblem(tempPath_, totalSeconds_); !message.isEmpty()) {
+        // ffmpeg succeeded, yet what it wrote is not what was asked for.
     } else if (!MoveIntoPlace(tempPath_, finalPath_)) {
         message = QString("Cannot save '%1': %2").arg(finalPath_, qt_error_string(errno));
     } else {
@@ -495,6 +497,32 @@ void FfmpegEncoder::Stop() {
     }
     running_ = -1;
     RemoveTemporaries();
+}
+
+QString OutputProblem(const QString& path, double expectedSeconds) {
+    QString error;
+    const std::optional<MediaFacts> facts = ProbeMedia(path, &error);
+    if (!facts) {
+        return QString(
+                   "The output holds no readable audio or video (%1): the part of the source "
+                   "that was asked for may be damaged or missing")
+            .arg(error);
+    }
+    const double seconds = static_cast<double>(facts->durationUs) / 1e6;
+    if (expectedSeconds > 0 && facts->durationUs > 0 &&
+        OutputMuchShorter(seconds, expectedSeconds)) {
+        return QString(
+                   "The output is only %1 s long instead of %2 s: the source is damaged or "
+                   "ends early")
+            .arg(seconds, 0, 'f', 1)
+            .arg(expectedSeconds, 0, 'f', 1);
+    }
+    return {};
+}
+
+bool OutputMuchShorter(double seconds, double expectedSeconds) {
+    const double missing = expectedSeconds - seconds;
+    return missing > 1.0 && missing > 0.25 * expectedSeconds;
 }
 
 std::unique_ptr<Encoder> CreateEncoder(QObject* parent) {

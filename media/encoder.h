@@ -81,4 +81,13 @@ class FfmpegEncoder : public Encoder {
 // The last meaningful lines of ffmpeg's error output, as the failure message.
 QString FfmpegErrorText(const QByteArray& stderrOutput);
 
+// Why a file ffmpeg wrote successfully is still no result: it holds no
+// readable audio or video stream, or it is much shorter than the
+// `expectedSeconds` asked for (0: unknown). "" when it is sound.
+QString OutputProblem(const QString& path, double expectedSeconds);
+
+// True when an output of `seconds` falls much short of `expectedSeconds`:
+// more than a second and more than a quarter of it missing.
+bool OutputMuchShorter(double seconds, double expectedSeconds);
+
 }  // namespace media
