@@ -142,6 +142,17 @@ bool MoveIntoPlace(const QString& temp, const QString& target) {
     return std::rename(from.constData(), QFile::encodeName(target).constData()) == 0;
 }
 
+// Puts `text` in terms of the user's output: ffmpeg names the temporary file
+// it writes to.
+QString InTermsOfOutput(QString text, const QString& tempPath, const QString& finalPath) {
+    if (tempPath.isEmpty()) {
+        return text;
+    }
+    text.replace("file:" + tempPath, finalPath);
+    text.replace(tempPath, finalPath);
+    return text;
+}
+
 }  // namespace
 
 QString FfmpegErrorText(const QByteArray& stderrOutput) {
@@ -458,7 +469,7 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
         tempPath_.clear();
         ok = true;
     }
-    Finish(running_, ok, message);
+    Finish(running_, ok, InTermsOfOutput(message, tempPath_, finalPath_));
 }
 
 void FfmpegEncoder::Finish(int index, bool ok, const QString& message) {
