@@ -1,7 +1,12 @@
 #include "media/encoder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,6 +14,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "media/probe.h"
@@ -140,6 +146,33 @@ bool MoveIntoPlace(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp);
     ::chmod(from.constData(), NewFileMode());
     return std::rename(from.constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// Temporary outputs are named "." + name + "-XXXXXX.part" + extension.
+bool IsTemporaryOutputName(const QString& name) {
+    static const QRegularExpression re(R"(^\..*-[A-Za-z0-9]{6}\.part(\.[^.]*)?$)");
+    return re.match(name).hasMatch();
+}
+
+// Removes the temporary outputs in `folder` that no running job holds: what a
+// job left when its program was killed. A running job keeps a lock on its file.
+void RemoveStaleTemporaries(const QString& folder) {
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!IsTemporaryOutputName(it.fileName())) {
+            continue;
+        }
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(path);
+        }
+        ::close(fd);
+    }
 }
 
 // Puts `text` in terms of the user's output: ffmpeg names the temporary file
@@ -326,6 +359,7 @@ void FfmpegEncoder::RunNext() {
 
     // The temporary output keeps the extension, so ffmpeg picks the same muxer.
     const QFileInfo out(task.output);
+    RemoveStaleTemporaries(out.absolutePath());
     const QString suffix = out.suffix().isEmpty() ? QString() : "." + out.suffix();
     QTemporaryFile temp(out.absolutePath() + "/." + out.completeBaseName().left(64) +
                         "-XXXXXX.part" + suffix);
@@ -337,6 +371,13 @@ void FfmpegEncoder::RunNext() {
         return;
     }
     tempPath_ = temp.fileName();
+    // Held (and locked) while the job runs, so that no other job takes the
+    // file for one left behind; the lock goes with this process.
+    tempLock_ = ::dup(static_cast<int>(temp.handle()));
+    if (tempLock_ >= 0) {
+        ::fcntl(tempLock_, F_SETFD, FD_CLOEXEC);
+        ::flock(tempLock_, LOCK_EX | LOCK_NB);
+    }
     temp.close();
 
     QTemporaryFile list(QDir(QDir::tempPath()).filePath("kv-join-XXXXXX.ffconcat"));
@@ -379,6 +420,15 @@ void FfmpegEncoder::RunNext() {
     process_->setProgram(program_);
     process_->setArguments(lastArgs_);
     process_->setStandardInputFile(QProcess::nullDevice());
+    // ffmpeg ends with this program: killed or crashed, it takes the job along
+    // instead of leaving it to run to the end unseen.
+    const pid_t parent = ::getpid();
+    process_->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);  // the program ended before the signal was set up
+        }
+    });
     connect(process_.get(), &QProcess::readyReadStandardOutput, this, &FfmpegEncoder::OnStdout);
     connect(process_.get(), &QProcess::readyReadStandardError, this, &FfmpegEncoder::OnStderr);
     connect(process_.get(), &QProcess::finished, this, &FfmpegEncoder::OnFinished);
@@ -485,6 +535,10 @@ void FfmpegEncoder::Finish(int index, bool ok, const QString& message) {
 }
 
 void FfmpegEncoder::RemoveTemporaries() {
+    if (tempLock_ >= 0) {
+        ::close(tempLock_);
+        tempLock_ = -1;
+    }
     if (!tempPath_.isEmpty()) {
         QFile::remove(tempPath_);
         tempPath_.clear();

@@ -76,6 +76,7 @@ class FfmpegEncoder : public Encoder {
     qint64 outTimeUs_ = 0;
     qint64 bytes_ = 0;
     QStringList lastArgs_;
+    int tempLock_ = -1;  // open on the temporary output while the job runs
 };
 
 // The last meaningful lines of ffmpeg's error output, as the failure message.
