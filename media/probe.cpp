@@ -1,12 +1,14 @@
 #include "media/probe.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 }
 
@@ -95,14 +97,37 @@ bool HeaderIsEnough(const AVFormatContext* ctx) {
     return true;
 }
 
+// The turn a video stream's display matrix asks for, as ffmpeg applies it
+// before any filter: clockwise degrees, a multiple of 90 (other angles are
+// not turned by ffmpeg and count as 0).
+int RotationOf(const AVStream* st) {
+    const uint8_t* matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix) {
+        return 0;
+    }
+    const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (!std::isfinite(angle)) {
+        return 0;
+    }
+    const double turn = angle - 360.0 * std::floor(angle / 360.0);
+    for (const int quarter : {0, 90, 180, 270, 360}) {
+        if (std::abs(turn - quarter) < 1.0) {
+            return quarter % 360;
+        }
+    }
+    return 0;
+}
+
 StreamFacts FactsOf(const AVStream* st) {
     StreamFacts f;
     const AVCodecParameters* par = st->codecpar;
     f.codec = QString::fromUtf8(avcodec_get_name(par->codec_id));
     if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
         f.kind = StreamFacts::Kind::Video;
-        f.width = par->width;
-        f.height = par->height;
+        f.rotation = RotationOf(st);
+        const bool quarter = f.rotation == 90 || f.rotation == 270;
+        f.width = quarter ? par->height : par->width;
+        f.height = quarter ? par->width : par->height;
         AVRational rate = st->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0) {
             rate = st->r_frame_rate;

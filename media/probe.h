@@ -16,8 +16,11 @@ struct StreamFacts {
     enum class Kind { Video, Audio, Other };
     Kind kind = Kind::Other;
     QString codec;  // libavcodec's short name ("h264", "aac")
+    // The stored picture's pixel size, turned upright: width and height are
+    // swapped for a quarter-turn rotation (see media.h).
     int width = 0;
     int height = 0;
+    int rotation = 0;   // degrees clockwise the picture is turned to show upright: 0, 90, 180, 270
     QString frameRate;  // "num/den", empty when unknown
     double frameRateValue = 0.0;
     int channels = 0;

@@ -60,6 +60,7 @@ TEST(PlayerLogic, MicrosFromSeconds) {
 }
 
 TEST(PlayerLogic, RenderSizeFallsBackAndIsBounded) {
+    // display, frame, source
     EXPECT_EQ(RenderSize({200, 100}, {300, 200}, {640, 480}), QSize(200, 100));
     EXPECT_EQ(RenderSize({0, 100}, {300, 200}, {640, 480}), QSize(300, 200));
     EXPECT_EQ(RenderSize({-1, -1}, {300, 0}, {640, 480}), QSize(640, 480));
@@ -98,11 +99,12 @@ TEST(PlayerLogic, AudioOutputs) {
     EXPECT_EQ(AudioOutputs(" null ", true), QString("null"));
 }
 
-TEST(PlayerLogic, SnapshotWritePath) {
-    EXPECT_EQ(SnapshotWritePath("/tmp/KftTmp$_.jpg"), QString("/tmp/KftTmp$_.jpg"));
-    EXPECT_EQ(SnapshotWritePath("/tmp/a.JPEG"), QString("/tmp/a.JPEG"));
-    EXPECT_EQ(SnapshotWritePath("/tmp/a.png"), QString("/tmp/a.png.jpg"));
-    EXPECT_EQ(SnapshotWritePath("/tmp/frame"), QString("/tmp/frame.jpg"));
+TEST(PlayerLogic, UprightFilter) {
+    EXPECT_EQ(UprightFilter(0), QString());
+    EXPECT_EQ(UprightFilter(90), QString("lavfi=[transpose=clock]"));
+    EXPECT_EQ(UprightFilter(180), QString("lavfi=[hflip,vflip]"));
+    EXPECT_EQ(UprightFilter(270), QString("lavfi=[transpose=cclock]"));
+    EXPECT_EQ(UprightFilter(45), QString());
 }
 
 }  // namespace
