@@ -350,8 +350,9 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
         video_->hide();
     }
 
-    // The facts every part of the component agrees on: the frame size and the
-    // turn the picture needs.
+    // The facts every part of the component agrees on: the frame size, the
+    // turn the picture needs and the length (which mpv underrates for files
+    // without an index, such as a recording whose recorder was killed).
     QString probeError;
     const std::optional<MediaFacts> facts = ProbeMedia(path, &probeError);
     const StreamFacts* videoFacts = facts ? facts->Video() : nullptr;
@@ -434,7 +435,10 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
     }
     double duration = 0;
     mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration);
-    const Int64Pair length = MicrosFromSeconds(duration);
+    Int64Pair length = MicrosFromSeconds(duration);
+    if (facts && facts->durationUs > 0) {
+        length = Int64Pair::FromInt64(facts->durationUs);
+    }
     source_ = QSize(static_cast<int>(width), static_cast<int>(height));
     display_ = target ? target->size() : source_;
     frame_ = source_;
