@@ -126,6 +126,10 @@ bool MpvPlayer::EnsureCore() {
         // mpv never turns a picture itself: Open puts the turn into the
         // video filters instead, where the frames come out upright.
         {"video-rotate", "no"},
+        // Packets already read stay seekable in mpv's own cache, where it
+        // knows every keyframe: exact seeks into them start at the right one
+        // even in files without a seek index.
+        {"demuxer-seekable-cache", "yes"},
         {"screenshot-format", "jpg"},
         {"screenshot-jpeg-quality", "90"},
         {"volume", QByteArray::number(MpvVolume(volume_), 'f', 4)},
@@ -358,6 +362,16 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
     const StreamFacts* videoFacts = facts ? facts->Video() : nullptr;
     const QByteArray turn = UprightFilter(videoFacts ? videoFacts->rotation : 0).toUtf8();
     mpv_set_property_string(mpv_, "vf", turn.constData());
+    // An exact seek asks the demuxer for an earlier point and decodes on to
+    // the target. In a file without a seek index the demuxer lands on any
+    // packet near that point and the picture only starts at the next
+    // keyframe: ask from one keyframe distance earlier, so that keyframe
+    // comes before the target.
+    double demuxerOffset = 0;
+    if (facts && SeeksWithoutIndex(facts->formatName)) {
+        demuxerOffset = DemuxerOffsetFor(LongestKeyframeGap(path));
+    }
+    mpv_set_property(mpv_, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &demuxerOffset);
 
     SetFlag("pause", startPaused);
     seekWhilePaused_ = false;

@@ -95,6 +95,13 @@ QString AudioOutputs(const QString& chosen, bool soundDevices) {
     return soundDevices ? QStringLiteral("pulse,alsa") : QStringLiteral("pulse");
 }
 
+double DemuxerOffsetFor(double gap) {
+    if (!std::isfinite(gap)) {
+        return 20.0;
+    }
+    return std::clamp(gap * 1.25 + 0.5, 1.0, 20.0);
+}
+
 QString UprightFilter(int degrees) {
     switch (degrees) {
         case 90:

@@ -67,6 +67,12 @@ QString OpenFailureText(const QString& path, const QString& mpvError, const QStr
 // a machine without sound (and ALSA does not complain on stderr there).
 QString AudioOutputs(const QString& chosen, bool soundDevices);
 
+// How much earlier than an exact seek's target mpv's demuxer is asked to
+// seek in a file without a seek index, for a longest keyframe distance of
+// `gap` seconds: that distance and a little more (the demuxer's landing
+// point is not exact either), at least 1 s, at most 20 s.
+double DemuxerOffsetFor(double gap);
+
 // mpv's video filter that turns a picture stored with a rotation of
 // `degrees` (clockwise: 0, 90, 180, 270) upright; "" when it needs no turn.
 QString UprightFilter(int degrees);

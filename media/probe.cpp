@@ -1,6 +1,7 @@
 #include "media/probe.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <cmath>
 #include <mutex>
 
@@ -145,6 +146,59 @@ StreamFacts FactsOf(const AVStream* st) {
 }
 
 }  // namespace
+
+bool SeeksWithoutIndex(const QString& formatName) {
+    const QStringList names = formatName.split(',');
+    return names.contains("mpegts") || names.contains("mpeg") || names.contains("mpegvideo");
+}
+
+double LongestKeyframeGap(const QString& path) {
+    constexpr int64_t kReadLimit = 32 * 1024 * 1024;  // bytes of packets
+    constexpr int kKeyframes = 8;
+    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    if (!QFileInfo(path).isFile()) {
+        return 0;
+    }
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0) {
+        return 0;
+    }
+    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
+    const int video = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0) {
+        return 0;
+    }
+    const AVRational tb = ctx->streams[video]->time_base;
+    AVPacket* pkt = av_packet_alloc();
+    int64_t read = 0;
+    int keyframes = 0;
+    int64_t lastKey = AV_NOPTS_VALUE;
+    int64_t lastTs = AV_NOPTS_VALUE;
+    double longest = 0;
+    while (pkt && keyframes < kKeyframes && read < kReadLimit &&
+           av_read_frame(ctx.get(), pkt) >= 0) {
+        read += pkt->size;
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (pkt->stream_index == video && ts != AV_NOPTS_VALUE) {
+            lastTs = lastTs == AV_NOPTS_VALUE ? ts : std::max(lastTs, ts);
+            if (pkt->flags & AV_PKT_FLAG_KEY) {
+                if (lastKey != AV_NOPTS_VALUE) {
+                    longest = std::max(longest, av_q2d(tb) * static_cast<double>(ts - lastKey));
+                }
+                lastKey = ts;
+                ++keyframes;
+            }
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    // The stretch after the last keyframe seen counts as well: a file whose
+    // keyframes are further apart than what was read gives at least that.
+    if (lastKey != AV_NOPTS_VALUE && lastTs != AV_NOPTS_VALUE) {
+        longest = std::max(longest, av_q2d(tb) * static_cast<double>(lastTs - lastKey));
+    }
+    return longest;
+}
 
 const StreamFacts* MediaFacts::Stream(int index) const {
     if (index < 0 || index >= static_cast<int>(streams.size())) {

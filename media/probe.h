@@ -41,6 +41,17 @@ struct MediaFacts {
     const StreamFacts* Audio() const { return Stream(audioIndex); }
 };
 
+// True for containers without a seek index (MPEG transport and program
+// streams, raw MPEG video): libavformat seeks in them by a search on time
+// stamps, which lands on whatever packet is near the target, and decoding can
+// only start at the next keyframe after it.
+bool SeeksWithoutIndex(const QString& formatName);
+
+// The longest distance in seconds between two keyframes of the video stream
+// among the first keyframes of `path` (a bounded read of packets, nothing is
+// decoded); 0 when it cannot be told.
+double LongestKeyframeGap(const QString& path);
+
 // Facts of `path`; nothing when the file cannot be read, with the library's
 // own error text in `error`.
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -97,6 +99,14 @@ TEST(PlayerLogic, AudioOutputs) {
     EXPECT_EQ(AudioOutputs("", true), QString("pulse,alsa"));
     EXPECT_EQ(AudioOutputs("", false), QString("pulse"));
     EXPECT_EQ(AudioOutputs(" null ", true), QString("null"));
+}
+
+TEST(PlayerLogic, DemuxerOffsetCoversTheKeyframeDistance) {
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(0), 1.0);
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(0.48), 1.1);
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(2.0), 3.0);
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(60), 20.0);
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(std::numeric_limits<double>::infinity()), 20.0);
 }
 
 TEST(PlayerLogic, UprightFilter) {

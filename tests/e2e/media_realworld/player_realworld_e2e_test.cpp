@@ -246,29 +246,37 @@ TEST_F(RealWorldPlayer, ExactSeekShowsTheFrameOfTheReportedPosition) {
         for (const double target : {6.0, 3.48, 0.52}) {
             SCOPED_TRACE(QString("%1 at %2 s").arg(file).arg(target).toStdString());
             player_->Seek(Int64Pair::FromInt64(std::llround(target * 1e6)), 0, true);
-            ASSERT_TRUE(WaitFor(
+            WaitFor(
                 [&] {
                     return !positions_.empty() &&
-                           std::abs(Seconds(positions_.back()) - target) < 0.05;
+                           std::abs(Seconds(positions_.back()) - target) < 0.02;
                 },
-                kWait));
-            const QImage expected = ReferenceFrame(clip, target);
-            // The picture follows the position report; let it settle near the target.
-            WaitFor([&] { return PictureDifference(Shown(), expected) < 12; }, kWait);
-            const QImage shown = Shown();
-            // The nearest of the frames around the target is the target's own.
-            double best = 1e9;
-            double bestAt = 0;
+                kWait);
+            ASSERT_FALSE(positions_.empty());
+            // The frame shown is the nearest of the frames around the target.
+            std::vector<std::pair<double, QImage>> around;
             for (const double t : {target - 0.04, target, target + 0.04, target + 0.08,
                                    target + 0.52, target + 2.0}) {
-                const double d = PictureDifference(shown, ReferenceFrame(clip, t));
-                if (d < best) {
-                    best = d;
-                    bestAt = t;
-                }
+                around.emplace_back(t, ReferenceFrame(clip, t));
             }
-            EXPECT_NEAR(bestAt, target, 0.045) << "difference " << best;
-            EXPECT_NEAR(Seconds(positions_.back()), target, 0.045);
+            double best = 0;
+            auto nearest = [&] {
+                const QImage shown = Shown();
+                double at = -1;
+                best = 1e9;
+                for (const auto& [t, picture] : around) {
+                    const double d = PictureDifference(shown, picture);
+                    if (d < best) {
+                        best = d;
+                        at = t;
+                    }
+                }
+                return at;
+            };
+            // The picture follows the position report; let it settle on the target.
+            WaitFor([&] { return std::abs(nearest() - target) < 0.02; }, kWait);
+            EXPECT_NEAR(nearest(), target, 0.02) << "difference " << best;
+            EXPECT_NEAR(Seconds(positions_.back()), target, 0.02);
         }
     }
 }
