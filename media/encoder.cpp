@@ -148,19 +148,24 @@ bool MoveIntoPlace(const QString& temp, const QString& target) {
     return std::rename(from.constData(), QFile::encodeName(target).constData()) == 0;
 }
 
-// Temporary outputs are named "." + name + "-XXXXXX.part" + extension.
-bool IsTemporaryOutputName(const QString& name) {
-    static const QRegularExpression re(R"(^\..*-[A-Za-z0-9]{6}\.part(\.[^.]*)?$)");
-    return re.match(name).hasMatch();
+// The name of a temporary output for `output`: "." + its name (at most 64
+// characters) + "-XXXXXX.part" + its extension; the X are QTemporaryFile's.
+QString TemporaryTemplate(const QFileInfo& output) {
+    const QString suffix = output.suffix().isEmpty() ? QString() : "." + output.suffix();
+    return "." + output.completeBaseName().left(64) + "-XXXXXX.part" + suffix;
 }
 
-// Removes the temporary outputs in `folder` that no running job holds: what a
-// job left when its program was killed. A running job keeps a lock on its file.
-void RemoveStaleTemporaries(const QString& folder) {
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+// Removes the temporary outputs for `output` that no running job holds: what
+// a job left when its program was killed. A running job keeps a lock on its
+// file. Only names of this output's own pattern are looked at.
+void RemoveStaleTemporaries(const QFileInfo& output) {
+    QString pattern = QRegularExpression::escape(TemporaryTemplate(output));
+    pattern.replace("XXXXXX", "[A-Za-z0-9]{6}");
+    const QRegularExpression re("^" + pattern + "$");
+    QDirIterator it(output.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (!IsTemporaryOutputName(it.fileName())) {
+        if (!re.match(it.fileName()).hasMatch()) {
             continue;
         }
         const int fd =
@@ -359,10 +364,8 @@ void FfmpegEncoder::RunNext() {
 
     // The temporary output keeps the extension, so ffmpeg picks the same muxer.
     const QFileInfo out(task.output);
-    RemoveStaleTemporaries(out.absolutePath());
-    const QString suffix = out.suffix().isEmpty() ? QString() : "." + out.suffix();
-    QTemporaryFile temp(out.absolutePath() + "/." + out.completeBaseName().left(64) +
-                        "-XXXXXX.part" + suffix);
+    RemoveStaleTemporaries(out);
+    QTemporaryFile temp(out.absolutePath() + "/" + TemporaryTemplate(out));
     temp.setAutoRemove(false);
     if (!temp.open()) {
         Finish(task.index, false,

@@ -231,7 +231,10 @@ TEST_F(RealWorldEncoder, AKilledHostTakesItsJobAlong) {
     EXPECT_FALSE(media::ProbeMedia(folder + "/" + left[0], &error))
         << "ffmpeg ran on to the end after its program was killed";
 
-    // The next job there runs and clears it.
+    // The next job of that output clears it; a file of another name stays.
+    QFile other(folder + "/.notes-abc123.part.mp4");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
     std::vector<Job> next(1);
     next[0].name = "after the kill";
     next[0].inputs = {Source("long.mp4")};
@@ -240,7 +243,8 @@ TEST_F(RealWorldEncoder, AKilledHostTakesItsJobAlong) {
     next[0].expect = {"mp4", "h264", "aac", 2.0};
     RunAll(next);
     EXPECT_EQ(CheckOutput(next[0]), QStringList());
-    EXPECT_EQ(Leftovers(folder, {"cut.mp4"}), QStringList());
+    EXPECT_EQ(Leftovers(folder, {"cut.mp4", ".notes-abc123.part.mp4"}), QStringList());
+    EXPECT_TRUE(QFile::exists(folder + "/.notes-abc123.part.mp4"));
 }
 
 }  // namespace
