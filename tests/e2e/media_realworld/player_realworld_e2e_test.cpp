@@ -164,7 +164,8 @@ TEST_F(RealWorldPlayer, RotatedVideosOpenUpright) {
         ASSERT_TRUE(Open(c.file));
         EXPECT_EQ(opened_[0].width, c.width);
         EXPECT_EQ(opened_[0].height, c.height);
-        EXPECT_EQ(player_->FrameWidth() > 0, true);
+        EXPECT_EQ(player_->FrameWidth(), c.width);
+        EXPECT_EQ(player_->FrameHeight(), c.height);
         auto decoder = CreateDecoder();
         ASSERT_TRUE(decoder->Open(Path(c.file)));
         EXPECT_EQ(decoder->FrameWidth(decoder->VideoStreamIndex()), c.width);
@@ -199,6 +200,8 @@ TEST_F(RealWorldPlayer, FrameSizesAgree) {
         ASSERT_TRUE(Open(c.file));
         EXPECT_EQ(opened_[0].width, c.width);
         EXPECT_EQ(opened_[0].height, c.height);
+        EXPECT_EQ(player_->FrameWidth(), c.width);
+        EXPECT_EQ(player_->FrameHeight(), c.height);
         auto decoder = CreateDecoder();
         ASSERT_TRUE(decoder->Open(Path(c.file)));
         EXPECT_EQ(decoder->FrameWidth(decoder->VideoStreamIndex()), c.width);
