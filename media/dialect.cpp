@@ -294,6 +294,16 @@ std::vector<Opt> ReadInputOptions(const QString& options, double* start) {
     return opts;
 }
 
+bool SaysAnythingAboutSubtitles(const std::vector<Opt>& opts) {
+    for (const Opt& o : opts) {
+        if (o.key == "-sn" || o.key == "-scodec" || o.key == "-c:s" || o.key == "-codec:s" ||
+            o.key == "-map" || o.key.startsWith("-c:s:") || o.key.startsWith("-codec:s:")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString FileArg(const QString& path) {
     return "file:" + path;
 }
@@ -579,6 +589,12 @@ Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
     }
 
     Flatten(p.opts, cmd.args);
+    if (!join && !SaysAnythingAboutSubtitles(p.opts)) {
+        // ffmpeg would take a subtitle stream along by itself: converted to
+        // its default subtitle codec, and with its cues running past the
+        // cut's end (a copied cue keeps its whole duration). Left out.
+        cmd.args << "-sn";
+    }
     if (p.copy && !cmd.args.contains("-avoid_negative_ts")) {
         cmd.args << "-avoid_negative_ts"
                  << "make_zero";

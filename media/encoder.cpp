@@ -1,7 +1,12 @@
 #include "media/encoder.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -9,6 +14,7 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 
 #include "media/probe.h"
@@ -140,6 +146,49 @@ bool MoveIntoPlace(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp);
     ::chmod(from.constData(), NewFileMode());
     return std::rename(from.constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+// The name of a temporary output for `output`: "." + its name (at most 64
+// characters) + "-XXXXXX.part" + its extension; the X are QTemporaryFile's.
+QString TemporaryTemplate(const QFileInfo& output) {
+    const QString suffix = output.suffix().isEmpty() ? QString() : "." + output.suffix();
+    return "." + output.completeBaseName().left(64) + "-XXXXXX.part" + suffix;
+}
+
+// Removes the temporary outputs for `output` that no running job holds: what
+// a job left when its program was killed. A running job keeps a lock on its
+// file. Only names of this output's own pattern are looked at.
+void RemoveStaleTemporaries(const QFileInfo& output) {
+    QString pattern = QRegularExpression::escape(TemporaryTemplate(output));
+    pattern.replace("XXXXXX", "[A-Za-z0-9]{6}");
+    const QRegularExpression re("^" + pattern + "$");
+    QDirIterator it(output.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!re.match(it.fileName()).hasMatch()) {
+            continue;
+        }
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) {
+            continue;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            QFile::remove(path);
+        }
+        ::close(fd);
+    }
+}
+
+// Puts `text` in terms of the user's output: ffmpeg names the temporary file
+// it writes to.
+QString InTermsOfOutput(QString text, const QString& tempPath, const QString& finalPath) {
+    if (tempPath.isEmpty()) {
+        return text;
+    }
+    text.replace("file:" + tempPath, finalPath);
+    text.replace(tempPath, finalPath);
+    return text;
 }
 
 }  // namespace
@@ -315,9 +364,8 @@ void FfmpegEncoder::RunNext() {
 
     // The temporary output keeps the extension, so ffmpeg picks the same muxer.
     const QFileInfo out(task.output);
-    const QString suffix = out.suffix().isEmpty() ? QString() : "." + out.suffix();
-    QTemporaryFile temp(out.absolutePath() + "/." + out.completeBaseName().left(64) +
-                        "-XXXXXX.part" + suffix);
+    RemoveStaleTemporaries(out);
+    QTemporaryFile temp(out.absolutePath() + "/" + TemporaryTemplate(out));
     temp.setAutoRemove(false);
     if (!temp.open()) {
         Finish(task.index, false,
@@ -326,6 +374,13 @@ void FfmpegEncoder::RunNext() {
         return;
     }
     tempPath_ = temp.fileName();
+    // Held (and locked) while the job runs, so that no other job takes the
+    // file for one left behind; the lock goes with this process.
+    tempLock_ = ::dup(static_cast<int>(temp.handle()));
+    if (tempLock_ >= 0) {
+        ::fcntl(tempLock_, F_SETFD, FD_CLOEXEC);
+        ::flock(tempLock_, LOCK_EX | LOCK_NB);
+    }
     temp.close();
 
     QTemporaryFile list(QDir(QDir::tempPath()).filePath("kv-join-XXXXXX.ffconcat"));
@@ -368,6 +423,15 @@ void FfmpegEncoder::RunNext() {
     process_->setProgram(program_);
     process_->setArguments(lastArgs_);
     process_->setStandardInputFile(QProcess::nullDevice());
+    // ffmpeg ends with this program: killed or crashed, it takes the job along
+    // instead of leaving it to run to the end unseen.
+    const pid_t parent = ::getpid();
+    process_->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);  // the program ended before the signal was set up
+        }
+    });
     connect(process_.get(), &QProcess::readyReadStandardOutput, this, &FfmpegEncoder::OnStdout);
     connect(process_.get(), &QProcess::readyReadStandardError, this, &FfmpegEncoder::OnStderr);
     connect(process_.get(), &QProcess::finished, this, &FfmpegEncoder::OnFinished);
@@ -450,13 +514,15 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
         // The concat demuxer ends the join at a part it cannot open, yet
         // ffmpeg exits with 0: the output would lack that part and the rest.
         message = FfmpegErrorText(stderr_);
+    } else if (message = OutputProblem(tempPath_, totalSeconds_); !message.isEmpty()) {
+        // ffmpeg succeeded, yet what it wrote is not what was asked for.
     } else if (!MoveIntoPlace(tempPath_, finalPath_)) {
         message = QString("Cannot save '%1': %2").arg(finalPath_, qt_error_string(errno));
     } else {
         tempPath_.clear();
         ok = true;
     }
-    Finish(running_, ok, message);
+    Finish(running_, ok, InTermsOfOutput(message, tempPath_, finalPath_));
 }
 
 void FfmpegEncoder::Finish(int index, bool ok, const QString& message) {
@@ -472,6 +538,10 @@ void FfmpegEncoder::Finish(int index, bool ok, const QString& message) {
 }
 
 void FfmpegEncoder::RemoveTemporaries() {
+    if (tempLock_ >= 0) {
+        ::close(tempLock_);
+        tempLock_ = -1;
+    }
     if (!tempPath_.isEmpty()) {
         QFile::remove(tempPath_);
         tempPath_.clear();
@@ -495,6 +565,32 @@ void FfmpegEncoder::Stop() {
     }
     running_ = -1;
     RemoveTemporaries();
+}
+
+QString OutputProblem(const QString& path, double expectedSeconds) {
+    QString error;
+    const std::optional<MediaFacts> facts = ProbeMedia(path, &error);
+    if (!facts) {
+        return QString(
+                   "The output holds no readable audio or video (%1): the part of the source "
+                   "that was asked for may be damaged or missing")
+            .arg(error);
+    }
+    const double seconds = static_cast<double>(facts->durationUs) / 1e6;
+    if (expectedSeconds > 0 && facts->durationUs > 0 &&
+        OutputMuchShorter(seconds, expectedSeconds)) {
+        return QString(
+                   "The output is only %1 s long instead of %2 s: the source is damaged or "
+                   "ends early")
+            .arg(seconds, 0, 'f', 1)
+            .arg(expectedSeconds, 0, 'f', 1);
+    }
+    return {};
+}
+
+bool OutputMuchShorter(double seconds, double expectedSeconds) {
+    const double missing = expectedSeconds - seconds;
+    return missing > 1.0 && missing > 0.25 * expectedSeconds;
 }
 
 std::unique_ptr<Encoder> CreateEncoder(QObject* parent) {

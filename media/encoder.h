@@ -76,9 +76,19 @@ class FfmpegEncoder : public Encoder {
     qint64 outTimeUs_ = 0;
     qint64 bytes_ = 0;
     QStringList lastArgs_;
+    int tempLock_ = -1;  // open on the temporary output while the job runs
 };
 
 // The last meaningful lines of ffmpeg's error output, as the failure message.
 QString FfmpegErrorText(const QByteArray& stderrOutput);
+
+// Why a file ffmpeg wrote successfully is still no result: it holds no
+// readable audio or video stream, or it is much shorter than the
+// `expectedSeconds` asked for (0: unknown). "" when it is sound.
+QString OutputProblem(const QString& path, double expectedSeconds);
+
+// True when an output of `seconds` falls much short of `expectedSeconds`:
+// more than a second and more than a quarter of it missing.
+bool OutputMuchShorter(double seconds, double expectedSeconds);
 
 }  // namespace media

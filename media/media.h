@@ -5,6 +5,17 @@
 // ffmpeg program, and a player that previews a file in a widget. Forms hold
 // these interfaces, so tests can script exact event sequences with a double.
 // All calls are made on the GUI thread, and every signal is emitted there.
+//
+// Frame size. Everywhere a frame size appears (MediaOpened's width and height,
+// Decoder::FrameWidth/FrameHeight, Player::FrameWidth/FrameHeight after an
+// open, the JPEG SaveFrame writes) it is the stored picture's pixel size as
+// ffmpeg's filters see it: the coded width x height of the video stream, the
+// sample aspect ratio NOT applied (an anamorphic 720 x 576 16:9 source is
+// 720 x 576), with width and height swapped when the stream carries a 90 or
+// 270 degree rotation (ffmpeg turns the picture upright before the user's
+// filters, so crop margins count in the upright picture). Odd sizes stay odd
+// (321 x 239). Only the preview shows the picture at its display aspect; it
+// shows it upright as well.
 
 #include <QObject>
 #include <QString>
@@ -22,16 +33,16 @@ class Decoder {
     virtual bool Open(const QString& path) = 0;  // true when the file could be read
     virtual void Close() = 0;
     virtual QString LastError() const = 0;
-    virtual int VideoStreamIndex() const = 0;  // -1 when there is none
-    virtual int AudioStreamIndex() const = 0;  // -1 when there is none
-    virtual int FrameWidth(int stream) const = 0;
+    virtual int VideoStreamIndex() const = 0;      // -1 when there is none
+    virtual int AudioStreamIndex() const = 0;      // -1 when there is none
+    virtual int FrameWidth(int stream) const = 0;  // the frame size above
     virtual int FrameHeight(int stream) const = 0;
     virtual QString VideoCodecName(int stream) const = 0;
     virtual QString AudioCodecName(int stream) const = 0;
     virtual int AudioChannels(int stream) const = 0;
     virtual int VideoStreamCount() const = 0;
     virtual Int64Pair FileSize() const = 0;  // bytes
-    virtual Int64Pair Duration() const = 0;  // microseconds
+    virtual Int64Pair Duration() const = 0;  // microseconds; measured where the header lacks it
 };
 
 class Encoder : public QObject {
@@ -62,7 +73,8 @@ class Player : public QObject {
     using QObject::QObject;
     virtual bool LibrariesLoaded() const = 0;
     virtual bool LoadLibraries(const QString& folder) = 0;
-    // Opens `path` into `target`; MediaOpened is emitted before this returns.
+    // Opens `path` into `target`; MediaOpened is emitted before this returns,
+    // with the file's length (as the decoder gives it) and its frame size.
     virtual bool Open(const QString& path, QWidget* target, bool startPaused) = 0;
     virtual QString LastError() const = 0;
     virtual void Close() = 0;
@@ -78,6 +90,8 @@ class Player : public QObject {
     virtual int DisplayHeight() const = 0;
     virtual void SetDisplayWidth(int w) = 0;
     virtual void SetDisplayHeight(int h) = 0;
+    // The frame size above after an open; the windows may set it (they copy
+    // the display size into it). The picture is drawn to fit the display size.
     virtual int FrameWidth() const = 0;
     virtual int FrameHeight() const = 0;
     virtual void SetFrameWidth(int w) = 0;
@@ -88,7 +102,8 @@ class Player : public QObject {
     virtual void SetVolume(int volume) = 0;
     virtual bool Mute() const = 0;
     virtual void SetMute(bool mute) = 0;
-    // Writes the current frame as a JPEG at the source's frame size; true when written.
+    // Writes the current frame, upright, as a JPEG of the frame size above (the
+    // stored pixels, not the display aspect); true when written.
     virtual bool SaveFrame(const QString& jpegPath) = 0;
 
   signals:

@@ -6,12 +6,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMetaObject>
+#include <QSaveFile>
 #include <QWidget>
 #include <clocale>
 #include <vector>
 
 #include "media/player_logic.h"
+#include "media/probe.h"
 
 namespace media {
 
@@ -25,6 +28,41 @@ enum : uint64_t { kObserveTimePos = 1, kObservePause, kObserveEof };
 QByteArray ChosenAudioOutputs() {
     return AudioOutputs(qEnvironmentVariable("KV_PLAYER_AO"), QFileInfo::exists("/dev/snd"))
         .toUtf8();
+}
+
+// The picture of mpv's "screenshot-raw" result (a map with w, h, stride,
+// format "bgr0" and data); a null image when it is not that.
+QImage ImageFromScreenshot(const mpv_node& node) {
+    if (node.format != MPV_FORMAT_NODE_MAP) {
+        return {};
+    }
+    int64_t w = 0, h = 0, stride = 0;
+    QByteArray format;
+    const mpv_byte_array* data = nullptr;
+    for (int i = 0; i < node.u.list->num; ++i) {
+        const char* key = node.u.list->keys[i];
+        const mpv_node& v = node.u.list->values[i];
+        if (v.format == MPV_FORMAT_INT64) {
+            if (qstrcmp(key, "w") == 0) {
+                w = v.u.int64;
+            } else if (qstrcmp(key, "h") == 0) {
+                h = v.u.int64;
+            } else if (qstrcmp(key, "stride") == 0) {
+                stride = v.u.int64;
+            }
+        } else if (v.format == MPV_FORMAT_STRING && qstrcmp(key, "format") == 0) {
+            format = v.u.string;
+        } else if (v.format == MPV_FORMAT_BYTE_ARRAY && qstrcmp(key, "data") == 0) {
+            data = v.u.ba;
+        }
+    }
+    if (format != "bgr0" || !data || w <= 0 || h <= 0 || stride < w * 4 ||
+        static_cast<int64_t>(data->size) < stride * h) {
+        return {};
+    }
+    const QImage view(static_cast<const uchar*>(data->data), static_cast<int>(w),
+                      static_cast<int>(h), static_cast<qsizetype>(stride), QImage::Format_RGB32);
+    return view.copy();  // mpv frees the data with the node
 }
 
 }  // namespace
@@ -83,6 +121,15 @@ bool MpvPlayer::EnsureCore() {
         {"sub-auto", "no"},
         {"osd-level", "0"},
         {"hr-seek", "default"},
+        // mpv's software renderer aborts on a frame that asks for a quarter
+        // turn (its crop of the turned picture runs outside the image), so
+        // mpv never turns a picture itself: Open puts the turn into the
+        // video filters instead, where the frames come out upright.
+        {"video-rotate", "no"},
+        // Packets already read stay seekable in mpv's own cache, where it
+        // knows every keyframe: exact seeks into them start at the right one
+        // even in files without a seek index.
+        {"demuxer-seekable-cache", "yes"},
         {"screenshot-format", "jpg"},
         {"screenshot-jpeg-quality", "90"},
         {"volume", QByteArray::number(MpvVolume(volume_), 'f', 4)},
@@ -310,6 +357,25 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
         video_->hide();
     }
 
+    // The facts every part of the component agrees on: the frame size, the
+    // turn the picture needs and the length (which mpv underrates for files
+    // without an index, such as a recording whose recorder was killed).
+    QString probeError;
+    const std::optional<MediaFacts> facts = ProbeMedia(path, &probeError);
+    const StreamFacts* videoFacts = facts ? facts->Video() : nullptr;
+    const QByteArray turn = UprightFilter(videoFacts ? videoFacts->rotation : 0).toUtf8();
+    mpv_set_property_string(mpv_, "vf", turn.constData());
+    // An exact seek asks the demuxer for an earlier point and decodes on to
+    // the target. In a file without a seek index the demuxer lands on any
+    // packet near that point and the picture only starts at the next
+    // keyframe: ask from one keyframe distance earlier, so that keyframe
+    // comes before the target.
+    double demuxerOffset = 0;
+    if (facts && SeeksWithoutIndex(facts->formatName)) {
+        demuxerOffset = DemuxerOffsetFor(LongestKeyframeGap(path));
+    }
+    mpv_set_property(mpv_, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &demuxerOffset);
+
     SetFlag("pause", startPaused);
     seekWhilePaused_ = false;
     open_ = {};
@@ -380,11 +446,19 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
         width = 0;
         height = 0;
     }
+    if (hasVideo_ && videoFacts && videoFacts->width > 0 && videoFacts->height > 0) {
+        width = videoFacts->width;
+        height = videoFacts->height;
+    }
     double duration = 0;
     mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration);
+    Int64Pair length = MicrosFromSeconds(duration);
+    if (facts && facts->durationUs > 0) {
+        length = Int64Pair::FromInt64(facts->durationUs);
+    }
     source_ = QSize(static_cast<int>(width), static_cast<int>(height));
     display_ = target ? target->size() : source_;
-    frame_ = display_;
+    frame_ = source_;
     paused_ = GetFlag("pause", startPaused);
     atEnd_ = GetFlag("eof-reached", false);
     emittedState_ = PlayStateFor(true, paused_, atEnd_);
@@ -392,8 +466,7 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
         video_->setGeometry(QRect(QPoint(0, 0), display_));
         video_->show();
     }
-    emit MediaOpened(MicrosFromSeconds(duration), static_cast<int>(width),
-                     static_cast<int>(height));
+    emit MediaOpened(length, static_cast<int>(width), static_cast<int>(height));
     if (hasVideo_ && loaded_) {
         RenderFrame();
         emit StateChanged(playstate::kVideoReady);
@@ -538,25 +611,31 @@ bool MpvPlayer::SaveFrame(const QString& jpegPath) {
         lastError_ = QStringLiteral("There is no video frame to save.");
         return false;
     }
-    const QString writePath = SnapshotWritePath(jpegPath);
-    QFile::remove(writePath);
-    const QByteArray file = QFile::encodeName(writePath);
-    // "video": the decoded frame at its own size, without anything drawn over it.
-    // The command returns once the file is written.
-    const char* args[] = {"screenshot-to-file", file.constData(), "video", nullptr};
-    const int rc = mpv_command(mpv_, args);
-    if (rc < 0 || !QFileInfo::exists(writePath)) {
+    // "video": the decoded (and upright) frame without anything drawn over
+    // it. mpv gives it at the display aspect; it is brought back to the frame
+    // size, the stored pixels that crop margins count in.
+    const char* args[] = {"screenshot-raw", "video", nullptr};
+    mpv_node result{};
+    const int rc = mpv_command_ret(mpv_, args, &result);
+    QImage picture;
+    if (rc >= 0) {
+        picture = ImageFromScreenshot(result);
+        mpv_free_node_contents(&result);
+    }
+    if (picture.isNull()) {
         lastError_ = QStringLiteral("The frame could not be saved to \"%1\": %2.")
                          .arg(jpegPath, QString::fromUtf8(mpv_error_string(rc < 0 ? rc : 0)));
         return false;
     }
-    if (writePath != jpegPath) {
-        QFile::remove(jpegPath);
-        if (!QFile::rename(writePath, jpegPath)) {
-            QFile::remove(writePath);
-            lastError_ = QStringLiteral("The frame could not be saved to \"%1\".").arg(jpegPath);
-            return false;
-        }
+    if (source_.width() > 0 && source_.height() > 0 && picture.size() != source_) {
+        picture = picture.scaled(source_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    // Written whole or not at all; an older file of that name is replaced.
+    QSaveFile file(jpegPath);
+    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "JPG", 90) || !file.commit()) {
+        lastError_ = QStringLiteral("The frame could not be saved to \"%1\": %2.")
+                         .arg(jpegPath, file.errorString());
+        return false;
     }
     return true;
 }
@@ -571,7 +650,7 @@ void MpvPlayer::RenderFrame() {
     }
     mpv_render_context_update(render_);  // required after each update request
     FrameBuffer& buffer = video_ ? video_->Buffer() : scratch_;
-    buffer.Resize(RenderSize(frame_, display_, source_));
+    buffer.Resize(RenderSize(display_, frame_, source_));
     if (buffer.IsEmpty()) {
         return;
     }

@@ -51,8 +51,8 @@ Int64Pair MicrosFromSeconds(double seconds) {
     return Int64Pair::FromInt64(static_cast<int64_t>(us));
 }
 
-QSize RenderSize(QSize frame, QSize display, QSize source) {
-    for (const QSize& s : {frame, display, source}) {
+QSize RenderSize(QSize display, QSize frame, QSize source) {
+    for (const QSize& s : {display, frame, source}) {
         if (s.width() > 0 && s.height() > 0) {
             return {std::min(s.width(), kMaxRenderSide), std::min(s.height(), kMaxRenderSide)};
         }
@@ -95,12 +95,24 @@ QString AudioOutputs(const QString& chosen, bool soundDevices) {
     return soundDevices ? QStringLiteral("pulse,alsa") : QStringLiteral("pulse");
 }
 
-QString SnapshotWritePath(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == "jpg" || suffix == "jpeg") {
-        return path;
+double DemuxerOffsetFor(double gap) {
+    if (!std::isfinite(gap)) {
+        return 20.0;
     }
-    return path + ".jpg";
+    return std::clamp(gap * 1.25 + 0.5, 1.0, 20.0);
+}
+
+QString UprightFilter(int degrees) {
+    switch (degrees) {
+        case 90:
+            return QStringLiteral("lavfi=[transpose=clock]");
+        case 180:
+            return QStringLiteral("lavfi=[hflip,vflip]");
+        case 270:
+            return QStringLiteral("lavfi=[transpose=cclock]");
+        default:
+            return {};
+    }
 }
 
 }  // namespace media

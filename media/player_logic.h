@@ -46,11 +46,12 @@ QString SecondsText(const Int64Pair& position);
 // Seconds from mpv as microseconds, rounded to the nearest (halves to even).
 Int64Pair MicrosFromSeconds(double seconds);
 
-// The size the picture is rendered at: the frame size where it is positive in
-// both directions, else the display size, else the source size, else 1 x 1;
-// each side held at most kMaxRenderSide.
+// The size the picture is rendered at: the display size where it is positive
+// in both directions, else the frame size, else the source size, else 1 x 1;
+// each side held at most kMaxRenderSide. The picture keeps its display aspect
+// inside it.
 constexpr int kMaxRenderSide = 8192;
-QSize RenderSize(QSize frame, QSize display, QSize source);
+QSize RenderSize(QSize display, QSize frame, QSize source);
 
 // A clear message for a path that cannot be opened before the player tries:
 // "" when the path names a readable file.
@@ -66,8 +67,14 @@ QString OpenFailureText(const QString& path, const QString& mpvError, const QStr
 // a machine without sound (and ALSA does not complain on stderr there).
 QString AudioOutputs(const QString& chosen, bool soundDevices);
 
-// The path mpv writes a snapshot to: `path` itself when it ends in .jpg or
-// .jpeg (mpv picks the format by the extension), else `path` + ".jpg".
-QString SnapshotWritePath(const QString& path);
+// How much earlier than an exact seek's target mpv's demuxer is asked to
+// seek in a file without a seek index, for a longest keyframe distance of
+// `gap` seconds: that distance and a little more (the demuxer's landing
+// point is not exact either), at least 1 s, at most 20 s.
+double DemuxerOffsetFor(double gap);
+
+// mpv's video filter that turns a picture stored with a rotation of
+// `degrees` (clockwise: 0, 90, 180, 270) upright; "" when it needs no turn.
+QString UprightFilter(int degrees);
 
 }  // namespace media

@@ -1,12 +1,15 @@
 #include "media/probe.h"
 
 #include <QFileInfo>
+#include <QStringList>
+#include <cmath>
 #include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 }
 
@@ -95,14 +98,37 @@ bool HeaderIsEnough(const AVFormatContext* ctx) {
     return true;
 }
 
+// The turn a video stream's display matrix asks for, as ffmpeg applies it
+// before any filter: clockwise degrees, a multiple of 90 (other angles are
+// not turned by ffmpeg and count as 0).
+int RotationOf(const AVStream* st) {
+    const uint8_t* matrix = av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (!matrix) {
+        return 0;
+    }
+    const double angle = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (!std::isfinite(angle)) {
+        return 0;
+    }
+    const double turn = angle - 360.0 * std::floor(angle / 360.0);
+    for (const int quarter : {0, 90, 180, 270, 360}) {
+        if (std::abs(turn - quarter) < 1.0) {
+            return quarter % 360;
+        }
+    }
+    return 0;
+}
+
 StreamFacts FactsOf(const AVStream* st) {
     StreamFacts f;
     const AVCodecParameters* par = st->codecpar;
     f.codec = QString::fromUtf8(avcodec_get_name(par->codec_id));
     if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
         f.kind = StreamFacts::Kind::Video;
-        f.width = par->width;
-        f.height = par->height;
+        f.rotation = RotationOf(st);
+        const bool quarter = f.rotation == 90 || f.rotation == 270;
+        f.width = quarter ? par->height : par->width;
+        f.height = quarter ? par->width : par->height;
         AVRational rate = st->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0) {
             rate = st->r_frame_rate;
@@ -120,6 +146,59 @@ StreamFacts FactsOf(const AVStream* st) {
 }
 
 }  // namespace
+
+bool SeeksWithoutIndex(const QString& formatName) {
+    const QStringList names = formatName.split(',');
+    return names.contains("mpegts") || names.contains("mpeg") || names.contains("mpegvideo");
+}
+
+double LongestKeyframeGap(const QString& path) {
+    constexpr int64_t kReadLimit = 32 * 1024 * 1024;  // bytes of packets
+    constexpr int kKeyframes = 8;
+    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    if (!QFileInfo(path).isFile()) {
+        return 0;
+    }
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0) {
+        return 0;
+    }
+    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
+    const int video = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (video < 0) {
+        return 0;
+    }
+    const AVRational tb = ctx->streams[video]->time_base;
+    AVPacket* pkt = av_packet_alloc();
+    int64_t read = 0;
+    int keyframes = 0;
+    int64_t lastKey = AV_NOPTS_VALUE;
+    int64_t lastTs = AV_NOPTS_VALUE;
+    double longest = 0;
+    while (pkt && keyframes < kKeyframes && read < kReadLimit &&
+           av_read_frame(ctx.get(), pkt) >= 0) {
+        read += pkt->size;
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+        if (pkt->stream_index == video && ts != AV_NOPTS_VALUE) {
+            lastTs = lastTs == AV_NOPTS_VALUE ? ts : std::max(lastTs, ts);
+            if (pkt->flags & AV_PKT_FLAG_KEY) {
+                if (lastKey != AV_NOPTS_VALUE) {
+                    longest = std::max(longest, av_q2d(tb) * static_cast<double>(ts - lastKey));
+                }
+                lastKey = ts;
+                ++keyframes;
+            }
+        }
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    // The stretch after the last keyframe seen counts as well: a file whose
+    // keyframes are further apart than what was read gives at least that.
+    if (lastKey != AV_NOPTS_VALUE && lastTs != AV_NOPTS_VALUE) {
+        longest = std::max(longest, av_q2d(tb) * static_cast<double>(lastTs - lastKey));
+    }
+    return longest;
+}
 
 const StreamFacts* MediaFacts::Stream(int index) const {
     if (index < 0 || index >= static_cast<int>(streams.size())) {

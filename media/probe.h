@@ -16,8 +16,11 @@ struct StreamFacts {
     enum class Kind { Video, Audio, Other };
     Kind kind = Kind::Other;
     QString codec;  // libavcodec's short name ("h264", "aac")
+    // The stored picture's pixel size, turned upright: width and height are
+    // swapped for a quarter-turn rotation (see media.h).
     int width = 0;
     int height = 0;
+    int rotation = 0;   // degrees clockwise the picture is turned to show upright: 0, 90, 180, 270
     QString frameRate;  // "num/den", empty when unknown
     double frameRateValue = 0.0;
     int channels = 0;
@@ -37,6 +40,17 @@ struct MediaFacts {
     const StreamFacts* Video() const { return Stream(videoIndex); }
     const StreamFacts* Audio() const { return Stream(audioIndex); }
 };
+
+// True for containers without a seek index (MPEG transport and program
+// streams, raw MPEG video): libavformat seeks in them by a search on time
+// stamps, which lands on whatever packet is near the target, and decoding can
+// only start at the next keyframe after it.
+bool SeeksWithoutIndex(const QString& formatName);
+
+// The longest distance in seconds between two keyframes of the video stream
+// among the first keyframes of `path` (a bounded read of packets, nothing is
+// decoded); 0 when it cannot be told.
+double LongestKeyframeGap(const QString& path);
 
 // Facts of `path`; nothing when the file cannot be read, with the library's
 // own error text in `error`.

@@ -1,5 +1,10 @@
 #include "platform/registry.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -29,11 +34,18 @@ QString ValuesPath(const Key& key) {
 // Reads the key's file. A line that does not parse is skipped; it can only come
 // from a hand edit, since every write replaces the whole file at once.
 long Load(const Key& key, ValueMap* values) {
-    QFile f(ValuesPath(key));
-    if (!f.exists()) {
-        return kSuccess;  // a key without values
+    // Opened without waiting and read only when it is a regular file: a FIFO
+    // in its place would block the read (and the program's start) for ever.
+    const int fd =
+        ::open(QFile::encodeName(ValuesPath(key)).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? kSuccess : kAccessDenied;  // ENOENT: a key without values
     }
-    if (!f.open(QIODevice::ReadOnly)) {
+    struct stat st {};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return kAccessDenied;
     }
     const QList<QByteArray> lines = f.readAll().split('\n');

@@ -3,8 +3,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <QThread>
+#include <cmath>
+#include <csignal>
 
 namespace testsupport {
 
@@ -75,6 +81,228 @@ int RunProgram(const QString& program, const QStringList& args, QByteArray* outp
 QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+namespace {
+
+bool Fail(QString* error, const QString& text) {
+    if (error) {
+        *error = text;
+    }
+    return false;
+}
+
+bool Ffmpeg(const QStringList& args, QString* error) {
+    QByteArray out;
+    const int code =
+        RunProgram("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args, &out);
+    return code == 0 || Fail(error, "ffmpeg: " + QString::fromUtf8(out));
+}
+
+}  // namespace
+
+bool HaveProgram(const QString& program) {
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error) {
+    if (!HaveProgram("gst-launch-1.0")) {
+        return Fail(error, "gst-launch-1.0 is not installed (scripts/setup)");
+    }
+    const int frames = static_cast<int>(std::lround(seconds * 25));
+    const bool mpeg2 = kind == GstClip::Mpeg2Ts || kind == GstClip::Mpeg2Ps;
+    const QString size = mpeg2 ? "width=352,height=288" : "width=320,height=240";
+    QStringList p{"-q",
+                  "-e",
+                  "videotestsrc",
+                  QString("num-buffers=%1").arg(frames),
+                  "pattern=smpte100",
+                  "horizontal-speed=4",
+                  "!",
+                  QString("video/x-raw,%1,framerate=25/1").arg(size),
+                  "!",
+                  "timeoverlay",
+                  "font-desc=Sans 24",
+                  "!"};
+    if (mpeg2) {
+        // format 3: generic MPEG-2; GOPs of 12 with B-frames that refer back
+        // into the previous GOP.
+        p << "mpeg2enc"
+          << "format=3"
+          << "!"
+          << "mpegvideoparse";
+    } else {
+        p << "x264enc"
+          << "key-int-max=50"
+          << "!"
+          << "h264parse";
+    }
+    QString mux;
+    switch (kind) {
+        case GstClip::H264Ts:
+        case GstClip::Mpeg2Ts:
+            mux = "mpegtsmux";
+            break;
+        case GstClip::Mpeg2Ps:
+            mux = "mpegpsmux";
+            break;
+        case GstClip::H264Mkv:
+            mux = "matroskamux";
+            break;
+        case GstClip::H264Mp4:
+            mux = "mp4mux";
+            break;
+        case GstClip::H264Mov:
+            mux = "qtmux";
+            break;
+    }
+    p << "!" << mux << "name=mux"
+      << "!"
+      << "filesink"
+      << "location=" + path;
+    // A tone beside the picture, where the muxer takes MPEG audio.
+    if (kind != GstClip::Mpeg2Ps) {
+        p << "audiotestsrc"
+          << QString("num-buffers=%1").arg(static_cast<int>(std::lround(seconds * 44100 / 1024)))
+          << "samplesperbuffer=1024"
+          << "!"
+          << "audio/x-raw,rate=44100,channels=2"
+          << "!"
+          << "audioconvert"
+          << "!"
+          << "lamemp3enc"
+          << "!"
+          << "mpegaudioparse"
+          << "!"
+          << "mux.";
+    }
+    QByteArray out;
+    const int code = RunProgram("gst-launch-1.0", p, &out);
+    if (code != 0 || !QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
+        return Fail(error, "gst-launch-1.0: " + QString::fromUtf8(out));
+    }
+    return true;
+}
+
+bool MakeKilledRecording(const QString& path, double seconds, QString* error) {
+    if (!HaveProgram("gst-launch-1.0")) {
+        return Fail(error, "gst-launch-1.0 is not installed (scripts/setup)");
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("gst-launch-1.0",
+            {"-q", "videotestsrc", "is-live=true", "pattern=ball", "!",
+             "video/x-raw,width=320,height=240,framerate=25/1", "!", "timeoverlay", "!", "x264enc",
+             "tune=zerolatency", "key-int-max=25", "!", "h264parse", "!", "matroskamux", "!",
+             "filesink", "location=" + path});
+    if (!p.waitForStarted()) {
+        return Fail(error, "gst-launch-1.0 did not start");
+    }
+    // The recorder is killed as a power cut or a crash would end it.
+    p.waitForFinished(static_cast<int>(seconds * 1000));
+    if (p.state() == QProcess::NotRunning) {
+        return Fail(error, "gst-launch-1.0 ended early: " + QString::fromUtf8(p.readAll()));
+    }
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished();
+    return QFileInfo(path).size() > 0 || Fail(error, "the recording is empty");
+}
+
+bool MakeRotatedCopy(const QString& path, const QString& source, int degrees, QString* error) {
+    return Ffmpeg({"-i", source, "-map", "0", "-c", "copy", "-metadata:s:v:0",
+                   QString("rotate=%1").arg(degrees), path},
+                  error);
+}
+
+bool MakeSizedClip(const QString& path, int width, int height, const QString& sar, double seconds,
+                   QString* error) {
+    const bool odd = width % 2 || height % 2;
+    const QString s = QString::number(seconds, 'g', 15);
+    return Ffmpeg({"-f", "lavfi", "-i", QString("testsrc2=size=640x480:rate=25:duration=%1").arg(s),
+                   "-vf", QString("scale=%1:%2,setsar=%3").arg(width).arg(height).arg(sar), "-c:v",
+                   odd ? "ffv1" : "libx264", "-pix_fmt", "yuv420p", "-t", s, path},
+                  error);
+}
+
+bool MakeTruncatedFaststart(const QString& path, double seconds, double keep, QString* error) {
+    const QString whole = path + ".whole.mp4";
+    ClipSpec spec;
+    spec.seconds = seconds;
+    spec.keyframeInterval = 25;
+    if (!MakeClip(whole, spec, error) ||
+        !Ffmpeg({"-i", whole, "-c", "copy", "-movflags", "+faststart", path + ".fs.mp4"}, error)) {
+        return false;
+    }
+    const QByteArray bytes = FileBytes(path + ".fs.mp4");
+    QFile::remove(whole);
+    QFile::remove(path + ".fs.mp4");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(bytes.left(static_cast<qsizetype>(bytes.size() * keep))) < 0) {
+        return Fail(error, "cannot write " + path);
+    }
+    return true;
+}
+
+bool MakeClipWithSubtitles(const QString& path, double seconds, QString* error) {
+    const QString srt = path + ".srt";
+    {
+        QFile f(srt);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            return Fail(error, "cannot write " + srt);
+        }
+        QTextStream out(&f);
+        const int cues = static_cast<int>(seconds);
+        for (int i = 0; i < cues; ++i) {
+            const int end = i + 1 == cues ? i + 4 : i + 1;
+            out << i + 1 << "\n"
+                << QString("00:00:%1,000 --> 00:00:%2,000\n")
+                       .arg(i, 2, 10, QChar('0'))
+                       .arg(end, 2, 10, QChar('0'))
+                << "Line " << i + 1 << "\n\n";
+        }
+    }
+    const QString s = QString::number(seconds, 'g', 15);
+    const bool ok = Ffmpeg(
+        {"-f",   "lavfi",   "-i",       QString("testsrc2=size=320x240:rate=25:duration=%1").arg(s),
+         "-f",   "lavfi",   "-i",       QString("sine=frequency=440:duration=%1").arg(s),
+         "-i",   srt,       "-map",     "0",
+         "-map", "1",       "-map",     "2",
+         "-c:v", "libx264", "-preset",  "ultrafast",
+         "-g",   "25",      "-pix_fmt", "yuv420p",
+         "-c:a", "aac",     "-c:s",     "srt",
+         "-t",   s,         path},
+        error);
+    QFile::remove(srt);
+    return ok;
+}
+
+double DecodedVideoSeconds(const QString& path) {
+    QByteArray out;
+    const int code =
+        RunProgram("ffprobe",
+                   {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                    "frame=best_effort_timestamp_time,pkt_duration_time", "-of", "csv=p=0", path},
+                   &out);
+    if (code != 0) {
+        return -1;
+    }
+    double first = -1;
+    double end = -1;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(',');
+        bool ok = false;
+        const double t = f.value(0).toDouble(&ok);
+        if (!ok) {
+            continue;
+        }
+        const double d = f.value(1).toDouble();
+        if (first < 0) {
+            first = t;
+        }
+        end = std::max(end, t + d);
+    }
+    return first < 0 ? -1 : end - first;
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {

@@ -32,6 +32,54 @@ int RunProgram(const QString& program, const QStringList& args, QByteArray* outp
 
 QByteArray FileBytes(const QString& path);
 
+// Real-world-style files, as phones, TV recorders, interrupted recordings and
+// muxers other than ffmpeg's write them. Each maker returns false (and fills
+// `error`) when its tool failed or is missing.
+
+// True when `program` is on PATH.
+bool HaveProgram(const QString& program);
+
+// Clips written by GStreamer (gst-launch-1.0): a moving test picture with the
+// running time drawn on it, 25 frames per second, 320 x 240 (H.264) or
+// 352 x 288 (MPEG-2, open GOPs), and a sine tone where the container takes one.
+enum class GstClip {
+    H264Ts,   // x264enc into mpegtsmux (starts at 3600 s, as GStreamer's muxers do)
+    Mpeg2Ts,  // mpeg2enc into mpegtsmux
+    Mpeg2Ps,  // mpeg2enc into mpegpsmux (.mpg / .vob)
+    H264Mkv,  // x264enc into matroskamux
+    H264Mp4,  // x264enc into mp4mux
+    H264Mov,  // x264enc into qtmux
+};
+bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error = nullptr);
+
+// A GStreamer Matroska recording of a live source whose recorder was killed
+// after `seconds` of wall time: no duration, no cues, a cut-off last cluster.
+bool MakeKilledRecording(const QString& path, double seconds, QString* error = nullptr);
+
+// A copy of `source` (streams copied) carrying a rotation of `degrees`, as a
+// phone writes a video shot upright.
+bool MakeRotatedCopy(const QString& path, const QString& source, int degrees,
+                     QString* error = nullptr);
+
+// A clip of width x height stored pixels, shown at the sample aspect ratio
+// `sar` ("64/45": 720 x 576 shown as 16:9; "1" for square pixels). Odd sizes
+// are kept (FFV1 in Matroska for those).
+bool MakeSizedClip(const QString& path, int width, int height, const QString& sar, double seconds,
+                   QString* error = nullptr);
+
+// A faststart mp4 (index first) of which only the first `keep` part of the
+// bytes is left, as an interrupted download leaves it.
+bool MakeTruncatedFaststart(const QString& path, double seconds, double keep,
+                            QString* error = nullptr);
+
+// A Matroska clip with H.264, AAC and an SRT subtitle stream whose cues cover
+// the whole clip, the last one running 3 s past its end.
+bool MakeClipWithSubtitles(const QString& path, double seconds, QString* error = nullptr);
+
+// Length in seconds of the video ffmpeg decodes from `path` (the end of its
+// last frame); negative when it cannot be read.
+double DecodedVideoSeconds(const QString& path);
+
 // Processes Qt events until `done` holds or `timeoutMs` ran out; returns `done()`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000);
 

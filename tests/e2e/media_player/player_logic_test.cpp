@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -60,6 +62,7 @@ TEST(PlayerLogic, MicrosFromSeconds) {
 }
 
 TEST(PlayerLogic, RenderSizeFallsBackAndIsBounded) {
+    // display, frame, source
     EXPECT_EQ(RenderSize({200, 100}, {300, 200}, {640, 480}), QSize(200, 100));
     EXPECT_EQ(RenderSize({0, 100}, {300, 200}, {640, 480}), QSize(300, 200));
     EXPECT_EQ(RenderSize({-1, -1}, {300, 0}, {640, 480}), QSize(640, 480));
@@ -98,11 +101,20 @@ TEST(PlayerLogic, AudioOutputs) {
     EXPECT_EQ(AudioOutputs(" null ", true), QString("null"));
 }
 
-TEST(PlayerLogic, SnapshotWritePath) {
-    EXPECT_EQ(SnapshotWritePath("/tmp/KftTmp$_.jpg"), QString("/tmp/KftTmp$_.jpg"));
-    EXPECT_EQ(SnapshotWritePath("/tmp/a.JPEG"), QString("/tmp/a.JPEG"));
-    EXPECT_EQ(SnapshotWritePath("/tmp/a.png"), QString("/tmp/a.png.jpg"));
-    EXPECT_EQ(SnapshotWritePath("/tmp/frame"), QString("/tmp/frame.jpg"));
+TEST(PlayerLogic, DemuxerOffsetCoversTheKeyframeDistance) {
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(0), 1.0);
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(0.48), 1.1);
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(2.0), 3.0);
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(60), 20.0);
+    EXPECT_DOUBLE_EQ(DemuxerOffsetFor(std::numeric_limits<double>::infinity()), 20.0);
+}
+
+TEST(PlayerLogic, UprightFilter) {
+    EXPECT_EQ(UprightFilter(0), QString());
+    EXPECT_EQ(UprightFilter(90), QString("lavfi=[transpose=clock]"));
+    EXPECT_EQ(UprightFilter(180), QString("lavfi=[hflip,vflip]"));
+    EXPECT_EQ(UprightFilter(270), QString("lavfi=[transpose=cclock]"));
+    EXPECT_EQ(UprightFilter(45), QString());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "common/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
@@ -151,6 +153,40 @@ TEST_F(SettingsStore, AKilledWriterLeavesTheKeyWhole) {
         const QByteArray read = ReadSetting(kFendrelKey, "Big").toLatin1();
         EXPECT_TRUE(read == first || read == second) << "round " << round << ": " << read.size();
     }
+}
+
+TEST_F(SettingsStore, AFifoInPlaceOfTheValuesIsNotRead) {
+    WriteSetting(kFendrelKey, "OutPath", "/videos/");
+    const QString values = config_.path() + "/Korvane Software/Korvane Fendrel/values.reg";
+    ASSERT_TRUE(QFile::remove(values));
+    ASSERT_EQ(mkfifo(QFile::encodeName(values).constData(), 0600), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool empty = ReadSetting(kFendrelKey, "OutPath").isEmpty();
+        WriteSetting(kFendrelKey, "OutPath", "/elsewhere/");
+        _exit(empty ? 0 : 1);
+    }
+    // Whenever the child holds the FIFO open to read, a writer gets in and
+    // offers it a value; a store that reads only regular files never takes it.
+    const QByteArray offered = "OutPath 1 " + QByteArray("/from/the/fifo/").toHex() + "\n";
+    signal(SIGPIPE, SIG_IGN);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        const int fd = ::open(QFile::encodeName(values).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, offered.constData(), offered.size());
+            ::close(fd);
+        }
+        usleep(1000);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a FIFO reads as no value";
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(values).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "what the user put there stays";
 }
 
 }  // namespace
