@@ -145,6 +145,11 @@ class FakePlayer : public media::Player {
         }
         loadedMedia = true;
         paused = startPaused;
+        // As the real player: the frame is the stored size, the display the target's.
+        frameWidth = width;
+        frameHeight = height;
+        displayWidth = target ? target->width() : width;
+        displayHeight = target ? target->height() : height;
         emit MediaOpened(duration, width, height);
         if (width > 0) {
             emit StateChanged(4);
