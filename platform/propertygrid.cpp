@@ -348,11 +348,13 @@ void PropertyGrid::rebuildEditor(PropertyGridItem* item) {
         combo->lineEdit()->setProperty(kItemProperty, editor->property(kItemProperty));
         combo->lineEdit()->installEventFilter(this);
     }
-    QWidget* old = tree_->itemWidget(item->row_, 1);
-    tree_->setItemWidget(item->row_, 1, box);
-    if (old != nullptr) {
-        old->deleteLater();
+    // The view deletes the replaced editor later; hide it now, since "later" waits
+    // for the end of any modal loop the grid was built in, and until then it would
+    // stand at its last place over the rows.
+    if (QWidget* old = tree_->itemWidget(item->row_, 1)) {
+        old->hide();
     }
+    tree_->setItemWidget(item->row_, 1, box);
     syncEditor(item);
 }
 

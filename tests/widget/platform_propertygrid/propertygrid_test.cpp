@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -189,6 +190,31 @@ TEST_F(PropertyGridTest, HiddenItemsAndCategoriesLeaveTheTree) {
     EXPECT_EQ(visibleRows(), 6);
     category->setHidden(true);
     EXPECT_FALSE(tree->visualItemRect(tree->topLevelItem(0)).isValid());
+}
+
+TEST_F(PropertyGridTest, ReplacedEditorsDoNotStayOnScreen) {
+    // Editors are rebuilt when an item changes style or gains values. Inside a
+    // modal dialog opened from an event handler the replaced ones are not
+    // deleted until that dialog closes: none of them may stay visible.
+    PropertyGridItem* later = category->addChild(PropertyKind::YesNo, "Later", "False");
+    later->setCheckBoxStyle(true);
+    text->addValue("256k");
+    QApplication::processEvents();
+    QList<QWidget*> current;
+    for (PropertyGridItem* item : {text, number, yes, choice, plain, later}) {
+        current << grid.editorOf(item);
+    }
+    for (auto* w : grid.findChildren<QWidget*>(QString(), Qt::FindChildrenRecursively)) {
+        const bool editorLike = qobject_cast<QComboBox*>(w) || qobject_cast<QCheckBox*>(w) ||
+                                qobject_cast<QLineEdit*>(w);
+        if (!editorLike || w->parentWidget() == nullptr ||
+            qobject_cast<QComboBox*>(w->parentWidget())) {
+            continue;
+        }
+        if (!current.contains(w)) {
+            EXPECT_FALSE(w->isVisibleTo(&grid)) << w->metaObject()->className();
+        }
+    }
 }
 
 TEST_F(PropertyGridTest, HelpShowsTheSelectedItemsDescription) {
