@@ -22,6 +22,7 @@
 #include "output/formcrop.h"
 #include "output/formvideoformat.h"
 #include "platform/propertygrid.h"
+#include "playersupport.h"
 #include "testsupport.h"
 
 using namespace output;
@@ -30,23 +31,9 @@ namespace {
 
 constexpr int kWait = 120000;  // generous bound for a loaded machine; not a speed limit
 
-// Mean absolute difference per channel (0..255) of two pictures brought to 80 x 60.
+// Pictures compared at 80 x 60, scaled without smoothing.
 double PictureDifference(const QImage& a, const QImage& b) {
-    if (a.isNull() || b.isNull()) {
-        return 255;
-    }
-    const QImage sa = a.convertToFormat(QImage::Format_RGB32).scaled(80, 60);
-    const QImage sb = b.convertToFormat(QImage::Format_RGB32).scaled(80, 60);
-    double sum = 0;
-    for (int y = 0; y < 60; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            const QRgb pa = sa.pixel(x, y);
-            const QRgb pb = sb.pixel(x, y);
-            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
-                   std::abs(qBlue(pa) - qBlue(pb));
-        }
-    }
-    return sum / (80.0 * 60.0 * 3.0);
+    return testsupport::PictureDifference(a, b, QSize(80, 60), Qt::FastTransformation);
 }
 
 // What the crop dialog showed and what was drawn on it.
@@ -59,15 +46,11 @@ struct Drawn {
 class CropE2E : public ::testing::Test {
   protected:
     void SetUp() override {
-        qputenv("KV_PLAYER_AO", "null");
         ASSERT_TRUE(dir.isValid());
         app::TempFolder = dir.filePath("tmp") + "/";
         ASSERT_TRUE(QDir().mkpath(app::TempFolder));
-        target = std::make_unique<QWidget>();
-        target->resize(320, 240);
-        target->show();
-        player = media::CreatePlayer();
-        ASSERT_TRUE(player->LoadLibraries(QString()));
+        target = testsupport::ShowPlayerTarget();
+        ASSERT_TRUE(testsupport::CreateSilentPlayer(player));
         dlg = std::make_unique<FormVideoFormat>(OutputVariant::Fendrel, target.get());
         InstallCropDialog(*dlg, *player);
     }

@@ -14,63 +14,19 @@
 #include <vector>
 
 #include "media/media.h"
+#include "playersupport.h"
 #include "testsupport.h"
 
 namespace media {
 namespace {
 
+using testsupport::FrameSeek;
+using testsupport::PictureDifference;
+using testsupport::Seconds;
 using testsupport::WaitFor;
+using Recorder = testsupport::PlayerRecorder;
 
 constexpr int kWait = 30000;  // generous bound for a loaded machine; not a speed limit
-
-double Seconds(Int64Pair p) {
-    return static_cast<double>(p.ToInt64()) / 1e6;
-}
-
-// Mean absolute difference per channel (0..255) of two pictures brought to 80 x 60.
-double PictureDifference(const QImage& a, const QImage& b) {
-    if (a.isNull() || b.isNull()) {
-        return 255;
-    }
-    const QImage sa = a.convertToFormat(QImage::Format_RGB32)
-                          .scaled(80, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage sb = b.convertToFormat(QImage::Format_RGB32)
-                          .scaled(80, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    double sum = 0;
-    for (int y = 0; y < 60; ++y) {
-        for (int x = 0; x < 80; ++x) {
-            const QRgb pa = sa.pixel(x, y);
-            const QRgb pb = sb.pixel(x, y);
-            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
-                   std::abs(qBlue(pa) - qBlue(pb));
-        }
-    }
-    return sum / (80.0 * 60.0 * 3.0);
-}
-
-// What the player's signals brought, in order.
-struct Recorder {
-    struct Opened {
-        Int64Pair duration;
-        int width = 0;
-        int height = 0;
-    };
-    std::vector<Opened> opened;
-    std::vector<Int64Pair> positions;
-    std::vector<int> states;
-
-    void Attach(Player& player) {
-        QObject::connect(&player, &Player::MediaOpened, [this](Int64Pair d, int w, int h) {
-            opened.push_back({d, w, h});
-        });
-        QObject::connect(&player, &Player::PositionChanged,
-                         [this](Int64Pair p) { positions.push_back(p); });
-        QObject::connect(&player, &Player::StateChanged, [this](int s) { states.push_back(s); });
-    }
-    bool Saw(int state) const {
-        return std::find(states.begin(), states.end(), state) != states.end();
-    }
-};
 
 class PlayerE2E : public ::testing::Test {
   protected:
@@ -117,13 +73,8 @@ class PlayerE2E : public ::testing::Test {
     static QString Path(const QString& name) { return dir_->filePath(name); }
 
     void SetUp() override {
-        qputenv("KV_PLAYER_AO", "null");
-        target_ = std::make_unique<QWidget>();
-        target_->resize(320, 240);
-        target_->setStyleSheet("background: black");
-        target_->show();
-        player_ = CreatePlayer();
-        ASSERT_TRUE(player_->LoadLibraries(QString()));
+        target_ = testsupport::ShowPlayerTarget("background: black");
+        ASSERT_TRUE(testsupport::CreateSilentPlayer(player_));
         ASSERT_TRUE(player_->LibrariesLoaded());
         rec_.Attach(*player_);
     }
@@ -134,17 +85,10 @@ class PlayerE2E : public ::testing::Test {
 
     // The frame ffmpeg decodes at `seconds`, as a picture.
     static QImage ReferenceFrame(const QString& clip, double seconds) {
-        const QString out = dir_->filePath(QString("ref-%1.png").arg(seconds));
-        const int rc = testsupport::RunProgram(
-            "ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-ss",
-                       QString::number(seconds, 'f', 3), "-i", clip, "-frames:v", "1", out});
-        EXPECT_EQ(rc, 0);
-        return QImage(out);
+        return testsupport::FfmpegFrame(
+            clip, seconds, dir_->filePath(QString("ref-%1.png").arg(seconds)), FrameSeek::Input);
     }
-    QImage Shown() const {
-        QWidget* video = player_->VideoWindow();
-        return video ? video->grab().toImage() : QImage();
-    }
+    QImage Shown() const { return testsupport::Shown(*player_); }
 
     static QTemporaryDir* dir_;
     std::unique_ptr<QWidget> target_;

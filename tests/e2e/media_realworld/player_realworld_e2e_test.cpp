@@ -14,46 +14,23 @@
 #include <vector>
 
 #include "media/media.h"
+#include "playersupport.h"
 #include "testsupport.h"
 
 namespace media {
 namespace {
 
+using testsupport::FrameSeek;
 using testsupport::GstClip;
+using testsupport::Seconds;
 using testsupport::WaitFor;
 
-constexpr int kWait = 30000;  // generous bound for a loaded machine; not a speed limit
-
-double Seconds(Int64Pair p) {
-    return static_cast<double>(p.ToInt64()) / 1e6;
-}
-
-// Mean absolute difference per channel (0..255) of two pictures brought to 160 x 120.
+// Pictures compared at 160 x 120.
 double PictureDifference(const QImage& a, const QImage& b) {
-    if (a.isNull() || b.isNull()) {
-        return 255;
-    }
-    const QImage sa = a.convertToFormat(QImage::Format_RGB32)
-                          .scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage sb = b.convertToFormat(QImage::Format_RGB32)
-                          .scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    double sum = 0;
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 160; ++x) {
-            const QRgb pa = sa.pixel(x, y);
-            const QRgb pb = sb.pixel(x, y);
-            sum += std::abs(qRed(pa) - qRed(pb)) + std::abs(qGreen(pa) - qGreen(pb)) +
-                   std::abs(qBlue(pa) - qBlue(pb));
-        }
-    }
-    return sum / (160.0 * 120.0 * 3.0);
+    return testsupport::PictureDifference(a, b, QSize(160, 120));
 }
 
-struct Opened {
-    Int64Pair duration;
-    int width = 0;
-    int height = 0;
-};
+constexpr int kWait = 30000;  // generous bound for a loaded machine; not a speed limit
 
 class RealWorldPlayer : public ::testing::Test {
   protected:
@@ -95,17 +72,9 @@ class RealWorldPlayer : public ::testing::Test {
     static QString Path(const QString& name) { return dir_->filePath(name); }
 
     void SetUp() override {
-        qputenv("KV_PLAYER_AO", "null");
-        target_ = std::make_unique<QWidget>();
-        target_->resize(320, 240);
-        target_->show();
-        player_ = CreatePlayer();
-        ASSERT_TRUE(player_->LoadLibraries(QString()));
-        QObject::connect(player_.get(), &Player::MediaOpened, [this](Int64Pair d, int w, int h) {
-            opened_.push_back({d, w, h});
-        });
-        QObject::connect(player_.get(), &Player::PositionChanged,
-                         [this](Int64Pair p) { positions_.push_back(p); });
+        target_ = testsupport::ShowPlayerTarget();
+        ASSERT_TRUE(testsupport::CreateSilentPlayer(player_));
+        rec_.Attach(*player_);
     }
     void TearDown() override {
         player_.reset();
@@ -113,12 +82,23 @@ class RealWorldPlayer : public ::testing::Test {
     }
 
     bool Open(const QString& name) {
-        opened_.clear();
-        positions_.clear();
+        rec_.Clear();
         const bool ok = player_->Open(Path(name), target_.get(), true);
         EXPECT_TRUE(ok) << player_->LastError().toStdString();
-        EXPECT_EQ(opened_.size(), ok ? 1u : 0u);
-        return ok && opened_.size() == 1;
+        EXPECT_EQ(rec_.opened.size(), ok ? 1u : 0u);
+        return ok && rec_.opened.size() == 1;
+    }
+
+    // The opened file's frame size as the player reports it and as the decoder reads it.
+    void ExpectFrameSize(const QString& file, int width, int height) {
+        EXPECT_EQ(rec_.opened[0].width, width);
+        EXPECT_EQ(rec_.opened[0].height, height);
+        EXPECT_EQ(player_->FrameWidth(), width);
+        EXPECT_EQ(player_->FrameHeight(), height);
+        auto decoder = CreateDecoder();
+        ASSERT_TRUE(decoder->Open(Path(file)));
+        EXPECT_EQ(decoder->FrameWidth(decoder->VideoStreamIndex()), width);
+        EXPECT_EQ(decoder->FrameHeight(decoder->VideoStreamIndex()), height);
     }
 
     // The frame ffmpeg decodes at `seconds` (upright, as ffmpeg turns it). The
@@ -127,24 +107,14 @@ class RealWorldPlayer : public ::testing::Test {
     static QImage ReferenceFrame(const QString& clip, double seconds) {
         const QString out = dir_->filePath(
             QString("ref-%1-%2.png").arg(QFileInfo(clip).fileName()).arg(seconds, 0, 'f', 3));
-        if (!QFile::exists(out)) {
-            const int rc = testsupport::RunProgram(
-                "ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-i", clip, "-ss",
-                           QString::number(seconds, 'f', 3), "-frames:v", "1", out});
-            EXPECT_EQ(rc, 0);
-        }
-        return QImage(out);
+        return testsupport::FfmpegFrame(clip, seconds, out, FrameSeek::Decode, true);
     }
-    QImage Shown() const {
-        QWidget* video = player_->VideoWindow();
-        return video ? video->grab().toImage() : QImage();
-    }
+    QImage Shown() const { return testsupport::Shown(*player_); }
 
     static QTemporaryDir* dir_;
     std::unique_ptr<QWidget> target_;
     std::unique_ptr<Player> player_;
-    std::vector<Opened> opened_;
-    std::vector<Int64Pair> positions_;
+    testsupport::PlayerRecorder rec_;
 };
 
 QTemporaryDir* RealWorldPlayer::dir_ = nullptr;
@@ -162,14 +132,7 @@ TEST_F(RealWorldPlayer, RotatedVideosOpenUpright) {
         SCOPED_TRACE(c.file);
         target_->resize(c.width, c.height);
         ASSERT_TRUE(Open(c.file));
-        EXPECT_EQ(opened_[0].width, c.width);
-        EXPECT_EQ(opened_[0].height, c.height);
-        EXPECT_EQ(player_->FrameWidth(), c.width);
-        EXPECT_EQ(player_->FrameHeight(), c.height);
-        auto decoder = CreateDecoder();
-        ASSERT_TRUE(decoder->Open(Path(c.file)));
-        EXPECT_EQ(decoder->FrameWidth(decoder->VideoStreamIndex()), c.width);
-        EXPECT_EQ(decoder->FrameHeight(decoder->VideoStreamIndex()), c.height);
+        ASSERT_NO_FATAL_FAILURE(ExpectFrameSize(c.file, c.width, c.height));
 
         const QImage expected = ReferenceFrame(Path(c.file), 1.0);
         ASSERT_EQ(expected.size(), QSize(c.width, c.height)) << "ffmpeg turns it upright";
@@ -198,14 +161,7 @@ TEST_F(RealWorldPlayer, FrameSizesAgree) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(Open(c.file));
-        EXPECT_EQ(opened_[0].width, c.width);
-        EXPECT_EQ(opened_[0].height, c.height);
-        EXPECT_EQ(player_->FrameWidth(), c.width);
-        EXPECT_EQ(player_->FrameHeight(), c.height);
-        auto decoder = CreateDecoder();
-        ASSERT_TRUE(decoder->Open(Path(c.file)));
-        EXPECT_EQ(decoder->FrameWidth(decoder->VideoStreamIndex()), c.width);
-        EXPECT_EQ(decoder->FrameHeight(decoder->VideoStreamIndex()), c.height);
+        ASSERT_NO_FATAL_FAILURE(ExpectFrameSize(c.file, c.width, c.height));
         const QString jpeg = Path("size.jpg");
         ASSERT_TRUE(player_->SaveFrame(jpeg)) << player_->LastError().toStdString();
         EXPECT_EQ(QImageReader(jpeg).size(), QSize(c.width, c.height));
@@ -229,7 +185,7 @@ TEST_F(RealWorldPlayer, DurationIsTheFilesRealLength) {
         const double real = testsupport::DecodedVideoSeconds(Path(file));
         ASSERT_GT(real, 1.0);
         ASSERT_TRUE(Open(file));
-        EXPECT_NEAR(Seconds(opened_[0].duration), real, 0.1);
+        EXPECT_NEAR(Seconds(rec_.opened[0].duration), real, 0.1);
         auto decoder = CreateDecoder();
         ASSERT_TRUE(decoder->Open(Path(file)));
         EXPECT_NEAR(Seconds(decoder->Duration()), real, 0.1);
@@ -251,11 +207,11 @@ TEST_F(RealWorldPlayer, ExactSeekShowsTheFrameOfTheReportedPosition) {
             player_->Seek(Int64Pair::FromInt64(std::llround(target * 1e6)), 0, true);
             WaitFor(
                 [&] {
-                    return !positions_.empty() &&
-                           std::abs(Seconds(positions_.back()) - target) < 0.02;
+                    return !rec_.positions.empty() &&
+                           std::abs(Seconds(rec_.positions.back()) - target) < 0.02;
                 },
                 kWait);
-            ASSERT_FALSE(positions_.empty());
+            ASSERT_FALSE(rec_.positions.empty());
             // The frame shown is the nearest of the frames around the target.
             std::vector<std::pair<double, QImage>> around;
             for (const double t : {target - 0.04, target, target + 0.04, target + 0.08,
@@ -279,7 +235,7 @@ TEST_F(RealWorldPlayer, ExactSeekShowsTheFrameOfTheReportedPosition) {
             // The picture follows the position report; let it settle on the target.
             WaitFor([&] { return std::abs(nearest() - target) < 0.02; }, kWait);
             EXPECT_NEAR(nearest(), target, 0.02) << "difference " << best;
-            EXPECT_NEAR(Seconds(positions_.back()), target, 0.02);
+            EXPECT_NEAR(Seconds(rec_.positions.back()), target, 0.02);
         }
     }
 }

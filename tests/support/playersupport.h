@@ -1,0 +1,62 @@
+#pragma once
+
+// What the end-to-end tests of the real player share: the player loaded with
+// no audio device, a widget to show it in, what its signals brought, and
+// pictures compared with the frames ffmpeg decodes.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "common/int64pair.h"
+#include "media/media.h"
+
+namespace testsupport {
+
+// The position or length in seconds.
+double Seconds(Int64Pair p);
+
+// Mean absolute difference per channel (0..255) of two pictures brought to
+// `at`; 255 when one of them is missing.
+double PictureDifference(const QImage& a, const QImage& b, QSize at = QSize(80, 60),
+                         Qt::TransformationMode mode = Qt::SmoothTransformation);
+
+// Creates the real player with no audio device (KV_PLAYER_AO=null) into
+// `player`; gives whether its libraries loaded.
+bool CreateSilentPlayer(std::unique_ptr<media::Player>& player);
+
+// A shown widget of 320 x 240 for the player to draw into.
+std::unique_ptr<QWidget> ShowPlayerTarget(const QString& styleSheet = QString());
+
+// The picture the player's video window shows; null when it has none.
+QImage Shown(const media::Player& player);
+
+// How ffmpeg reaches the frame: by seeking the input (fast), or by decoding the
+// whole file up to it (exact also where the input seek lands late).
+enum class FrameSeek { Input, Decode };
+
+// Writes the frame ffmpeg decodes at `seconds` of `clip` to `out` (a picture
+// file) unless `keep` finds it there already, and gives it.
+QImage FfmpegFrame(const QString& clip, double seconds, const QString& out, FrameSeek seek,
+                   bool keep = false);
+
+// What the player's signals brought, in order.
+struct PlayerRecorder {
+    struct Opened {
+        Int64Pair duration;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Opened> opened;
+    std::vector<Int64Pair> positions;
+    std::vector<int> states;
+
+    void Attach(media::Player& player);
+    void Clear();
+    bool Saw(int state) const;
+};
+
+}  // namespace testsupport
