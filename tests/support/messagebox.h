@@ -1,6 +1,6 @@
 #pragma once
 
-// Answers the next modal message box with OK and records what it showed.
+// Answers every modal message box with OK and records what it showed.
 
 #include <QApplication>
 #include <QMessageBox>
@@ -24,11 +24,15 @@ class MessageBoxAnswerer {
             }
             SeenMessage m{true, box->icon(), box->windowTitle(), box->text()};
             seen.push_back(m);
+            texts << m.text;
+            icons << m.icon;
             box->done(QMessageBox::Ok);
         });
         timer_.start();
     }
     std::vector<SeenMessage> seen;
+    QStringList texts;               // the texts of `seen`
+    QList<QMessageBox::Icon> icons;  // and their icons
 
   private:
     QTimer timer_;

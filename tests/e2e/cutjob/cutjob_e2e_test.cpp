@@ -23,6 +23,7 @@
 #include "common/programstate.h"
 #include "fendrel/cutcommand.h"
 #include "fendrel/formmain.h"
+#include "fendrelwindow.h"
 #include "media/media.h"
 #include "modalscript.h"
 #include "output/formconverting.h"
@@ -115,12 +116,7 @@ class CutJobE2E : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(config_.isValid());
         ASSERT_TRUE(out_.isValid());
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        fendrel::Desktop desktop = fendrel::Desktop::Real();
-        desktop.executableFolder = qEnvironmentVariable("KV_PROGRAM_DIR");
-        desktop.chooseOpenFile = [this](QWidget*, const QString&) { return next_; };
-        desktop.openDocument = [](const QUrl&) { return true; };
-        form_ = std::make_unique<fendrel::FormMain>(fendrel::MediaSet::Real(), desktop);
+        form_ = testsupport::CreateFendrelWindow(config_.path(), &next_);
         ASSERT_TRUE(form_->Load());
         form_->show();
         output::JobDesktop jobDesktop = output::JobDesktop::Real();

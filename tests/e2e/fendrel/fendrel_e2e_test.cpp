@@ -15,33 +15,14 @@
 
 #include "common/programstate.h"
 #include "fendrel/formmain.h"
+#include "fendrelwindow.h"
+#include "messagebox.h"
 #include "slider/kvslider.h"
 #include "testsupport.h"
 
 namespace {
 
 constexpr int64_t kClipUs = 4000000;
-
-// Answers every modal message box with OK and keeps its text.
-class Boxes {
-  public:
-    Boxes() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                icons << box->icon();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start();
-    }
-    QStringList texts;
-    QList<QMessageBox::Icon> icons;
-
-  private:
-    QTimer timer_;
-};
 
 class FendrelE2E : public ::testing::Test {
   protected:
@@ -70,12 +51,7 @@ class FendrelE2E : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(config_.isValid());
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        fendrel::Desktop desktop = fendrel::Desktop::Real();
-        desktop.executableFolder = qEnvironmentVariable("KV_PROGRAM_DIR");
-        desktop.chooseOpenFile = [this](QWidget*, const QString&) { return next_; };
-        desktop.openDocument = [](const QUrl&) { return true; };
-        form_ = std::make_unique<fendrel::FormMain>(fendrel::MediaSet::Real(), desktop);
+        form_ = testsupport::CreateFendrelWindow(config_.path(), &next_);
         ASSERT_TRUE(form_->Load());
         form_->show();
     }
@@ -213,7 +189,7 @@ TEST_F(FendrelE2E, AFileThePlayerCannotOpenGivesItsError) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    Boxes boxes;
+    MessageBoxAnswerer boxes;
     Open(junk);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_FALSE(boxes.texts[0].isEmpty());
@@ -251,7 +227,7 @@ class FendrelE2EStartup : public ::testing::Test {
 
     QTemporaryDir config_, programDir_, emptyPath_;
     QByteArray path_;
-    Boxes boxes_;
+    MessageBoxAnswerer boxes_;
 };
 
 TEST_F(FendrelE2EStartup, VideoLibNotFoundWithoutFfmpeg) {

@@ -17,6 +17,8 @@
 #include "common/programstate.h"
 #include "marrowin/formmain.h"
 #include "marrowin/formwait.h"
+#include "marrowinwindow.h"
+#include "messagebox.h"
 #include "platform/singleinstance.h"
 #include "testsupport.h"
 
@@ -25,25 +27,6 @@ namespace {
 using namespace marrowin;
 
 constexpr int kFileCount = 200;
-
-// Answers every modal message box with OK and keeps its text.
-class Boxes {
-  public:
-    Boxes() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start();
-    }
-    QStringList texts;
-
-  private:
-    QTimer timer_;
-};
 
 bool WaitWindowShown() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -71,13 +54,7 @@ class MarrowinE2E : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(config_.isValid());
         ASSERT_TRUE(files_.isValid());
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        Desktop desktop = Desktop::Real();
-        desktop.executableFolder = qEnvironmentVariable("KV_PROGRAM_DIR");
-        desktop.chooseFiles = [this](QWidget*, const QString&) { return next_; };
-        desktop.openUrl = [](const QUrl&) { return true; };
-        desktop.endProcess = [] {};
-        form_ = std::make_unique<FormMain>(MediaSet::Real(), desktop);
+        form_ = testsupport::CreateMarrowinWindow(config_.path(), &next_);
         ASSERT_TRUE(form_->Load());
         form_->show();
     }
@@ -163,7 +140,7 @@ TEST_F(MarrowinE2E, UnusualNamesAndARejectedFile) {
         f.write("these are not video frames\n");
     }
     next_.insert(2, notMedia);
-    Boxes boxes;
+    MessageBoxAnswerer boxes;
     form_->RunCommand(ID_ADDFILES);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts[0].startsWith("Can not open file: \n" + notMedia + "\n\nError: \n"))

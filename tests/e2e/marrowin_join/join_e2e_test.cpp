@@ -23,11 +23,12 @@
 #include <memory>
 #include <ostream>
 
-#include "modalscript.h"
 #include "common/programstate.h"
 #include "marrowin/formmain.h"
 #include "marrowin/joincommand.h"
+#include "marrowinwindow.h"
 #include "media/media.h"
+#include "modalscript.h"
 #include "output/formconverting.h"
 #include "output/formvideoformat.h"
 #include "output/targetkinds.h"
@@ -254,13 +255,7 @@ class JoinE2E : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(config_.isValid());
         ASSERT_TRUE(out_.isValid());
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        marrowin::Desktop desktop = marrowin::Desktop::Real();
-        desktop.executableFolder = qEnvironmentVariable("KV_PROGRAM_DIR");
-        desktop.chooseFiles = [this](QWidget*, const QString&) { return next_; };
-        desktop.openUrl = [](const QUrl&) { return true; };
-        desktop.endProcess = [] {};
-        form_ = std::make_unique<marrowin::FormMain>(marrowin::MediaSet::Real(), desktop);
+        form_ = testsupport::CreateMarrowinWindow(config_.path(), &next_);
         ASSERT_TRUE(form_->Load());
         form_->show();
         output::JobDesktop jobDesktop = output::JobDesktop::Real();

@@ -19,33 +19,13 @@
 
 #include "common/programstate.h"
 #include "marrowin/formplayer.h"
+#include "messagebox.h"
 #include "slider/kvslider.h"
 #include "testsupport.h"
 
 namespace {
 
 constexpr int64_t kClipUs = 4000000;
-
-// Answers every modal message box with OK and keeps its text and icon.
-class Boxes {
-  public:
-    Boxes() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                icons << box->icon();
-                box->done(QMessageBox::Ok);
-            }
-        });
-        timer_.start();
-    }
-    QStringList texts;
-    QList<QMessageBox::Icon> icons;
-
-  private:
-    QTimer timer_;
-};
 
 class PlayerWindowE2E : public ::testing::Test {
   protected:
@@ -224,7 +204,7 @@ TEST_F(PlayerWindowE2E, ClosingAndPlayingAgainStartsAtZero) {
 }
 
 TEST_F(PlayerWindowE2E, AFileThePlayerCannotOpenLeavesAHarmlessBlackWindow) {
-    Boxes boxes;
+    MessageBoxAnswerer boxes;
     ASSERT_TRUE(RunOpen(Path("notes.mp4"), "00:00:00", [&] {
         ASSERT_EQ(boxes.texts.size(), 1);
         EXPECT_TRUE(boxes.texts[0].contains("cannot be played")) << boxes.texts[0].toStdString();
