@@ -16,6 +16,16 @@ struct CallLog {
     QStringList calls;
     void Add(const QString& call) { calls << call; }
     qsizetype Count(const QString& call) const { return calls.count(call); }
+    // The calls whose text starts with `prefix` ("Encoder."), in order.
+    QStringList Starting(const QString& prefix) const {
+        QStringList out;
+        for (const QString& c : calls) {
+            if (c.startsWith(prefix)) {
+                out << c;
+            }
+        }
+        return out;
+    }
 };
 
 inline QString PairText(Int64Pair p) {

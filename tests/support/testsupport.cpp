@@ -1,6 +1,9 @@
 #include "testsupport.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -313,6 +316,36 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
         QThread::msleep(2);
     }
     return done();
+}
+
+QByteArray FileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result();
+}
+
+int ChildProcesses(const QString& name, bool withZombies) {
+    int n = 0;
+    const QString self = QString::number(::getpid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat("/proc/" + pid + "/stat");
+        if (!stat.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        // pid (comm) state ppid ...
+        const QString text = QString::fromUtf8(stat.readAll());
+        const qsizetype close = text.lastIndexOf(')');
+        const QString comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
+        const QStringList rest = text.mid(close + 2).split(' ');
+        if (comm == name && rest.size() > 1 && rest[1] == self && (withZombies || rest[0] != "Z")) {
+            ++n;
+        }
+    }
+    return n;
 }
 
 }  // namespace testsupport

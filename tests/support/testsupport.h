@@ -80,6 +80,13 @@ bool MakeClipWithSubtitles(const QString& path, double seconds, QString* error =
 // last frame); negative when it cannot be read.
 double DecodedVideoSeconds(const QString& path);
 
+// SHA-256 of the file's bytes; empty when it cannot be read.
+QByteArray FileDigest(const QString& path);
+
+// How many processes named `name` ("ffmpeg") this test program started that
+// still run; ended ones not yet reaped (zombies) count only with `withZombies`.
+int ChildProcesses(const QString& name, bool withZombies = false);
+
 // Processes Qt events until `done` holds or `timeoutMs` ran out; returns `done()`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000);
 

@@ -4,9 +4,7 @@
 // file that comes out is probed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "closeprogress.h"
 #include "common/programstate.h"
 #include "fendrel/cutcommand.h"
 #include "fendrel/formmain.h"
@@ -39,30 +38,6 @@ namespace {
 using output::FormConverting;
 using output::FormVideoFormat;
 
-QByteArray Digest(const QString& path) {
-    return QCryptographicHash::hash(testsupport::FileBytes(path), QCryptographicHash::Sha256);
-}
-
-// ffmpeg processes started by this test program that still run.
-int RunningFfmpegChildren() {
-    int n = 0;
-    const QString self = QString::number(::getpid());
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat("/proc/" + pid + "/stat");
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QString text = QString::fromUtf8(stat.readAll());
-        const qsizetype close = text.lastIndexOf(')');
-        const QString comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
-        const QStringList rest = text.mid(close + 2).split(' ');
-        if (comm == "ffmpeg" && rest.size() > 1 && rest[1] == self && rest[0] != "Z") {
-            ++n;
-        }
-    }
-    return n;
-}
-
 // The first command of the format menu for each of the cutting program's kinds.
 std::vector<const output::TargetCommand*> OneCommandPerKind() {
     std::vector<const output::TargetCommand*> out;
@@ -76,28 +51,6 @@ std::vector<const output::TargetCommand*> OneCommandPerKind() {
     }
     return out;
 }
-
-// Presses Close once the progress dialog announces the saved file.
-class CloseWhenSaved {
-  public:
-    CloseWhenSaved() {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
-            if (d != nullptr && d->windowTitle() == "File Saved!") {
-                captions << d->windowTitle();
-                bars << d->ProgressBar1->value();
-                d->BtnStop->click();
-            }
-        });
-        timer_.start();
-    }
-    QStringList captions;
-    QList<int> bars;
-
-  private:
-    QTimer timer_;
-};
 
 class CutJobE2E : public ::testing::Test {
   protected:
@@ -190,7 +143,7 @@ QTemporaryDir* CutJobE2E::clipDir_ = nullptr;
 QString CutJobE2E::clip_;
 
 TEST_F(CutJobE2E, StreamCopyAndEveryKindWriteTheMarkedSegment) {
-    const QByteArray before = Digest(clip_);
+    const QByteArray before = testsupport::FileDigest(clip_);
     const double length = OpenAndMark(clip_);
     ASSERT_NEAR(length, 2.0, 0.15);
     auto decoder = media::CreateDecoder();
@@ -203,7 +156,7 @@ TEST_F(CutJobE2E, StreamCopyAndEveryKindWriteTheMarkedSegment) {
     for (const output::TargetCommand* kind : jobs) {
         const std::string what = kind == nullptr ? "stream copy" : kind->key;
         ModalScript script;
-        CloseWhenSaved closer;
+        CloseProgressWhen closer("File Saved!");
         MessageBoxAnswerer failures;
         script.On<FormVideoFormat>(Choose(kind));
         Button("btnCut")->click();
@@ -231,8 +184,8 @@ TEST_F(CutJobE2E, StreamCopyAndEveryKindWriteTheMarkedSegment) {
         }
         decoder->Close();
     }
-    EXPECT_EQ(Digest(clip_), before);
-    EXPECT_EQ(RunningFfmpegChildren(), 0);
+    EXPECT_EQ(testsupport::FileDigest(clip_), before);
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);
     // Nothing but the outputs was left in the folder.
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).size(), 32);
 }
@@ -283,7 +236,7 @@ TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
     spec.width = 1280;
     spec.height = 720;
     ASSERT_TRUE(testsupport::MakeClip(big, spec));
-    const QByteArray before = Digest(big);
+    const QByteArray before = testsupport::FileDigest(big);
     Open(big);  // the whole clip stays marked
     ModalScript script;
     bool stopped = false;
@@ -295,7 +248,7 @@ TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
         auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
         if (d != nullptr && !stopped && !d->Text1->text().isEmpty()) {
             stopped = true;
-            runningBeforeStop = RunningFfmpegChildren();
+            runningBeforeStop = testsupport::ChildProcesses("ffmpeg");
             d->BtnStop->click();
         }
     });
@@ -304,10 +257,10 @@ TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
     ASSERT_TRUE(stopped);
     EXPECT_EQ(runningBeforeStop, 1);
     EXPECT_TRUE(app::JobCancelled);
-    EXPECT_EQ(RunningFfmpegChildren(), 0);
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);
     EXPECT_FALSE(QFileInfo::exists(OutputPath()));
     EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_EQ(Digest(big), before);
+    EXPECT_EQ(testsupport::FileDigest(big), before);
 }
 
 TEST_F(CutJobE2E, RefusedOutputReopensTheSettingsWithConversion) {

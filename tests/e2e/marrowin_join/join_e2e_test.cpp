@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include <memory>
 #include <ostream>
 
+#include "closeprogress.h"
 #include "common/programstate.h"
 #include "marrowin/formmain.h"
 #include "marrowin/joincommand.h"
@@ -181,16 +181,6 @@ QString RunsText(const std::vector<Run>& runs) {
     return parts.join(' ');
 }
 
-QByteArray Digest(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result();
-}
-
 double SecondsOf(const QString& path) {
     auto decoder = media::CreateDecoder();
     if (!decoder->Open(path)) {
@@ -211,28 +201,6 @@ const output::TargetCommand* CommandOf(const char* key) {
     }
     return nullptr;
 }
-
-// Presses Close once the progress dialog shows "Join Finished!".
-class CloseWhenFinished {
-  public:
-    CloseWhenFinished() {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
-            if (d != nullptr && d->windowTitle() == "Join Finished!") {
-                ++finished;
-                bar = d->ProgressBar1->value();
-                d->BtnStop->click();
-            }
-        });
-        timer_.start();
-    }
-    int finished = 0;
-    int bar = -1;
-
-  private:
-    QTimer timer_;
-};
 
 class JoinE2E : public ::testing::Test {
   protected:
@@ -293,13 +261,13 @@ class JoinE2E : public ::testing::Test {
     // Joins the listed files; gives the output path, "" when no job finished.
     QString Join(const char* kind) {
         ModalScript script;
-        CloseWhenFinished closer;
+        CloseProgressWhen closer("Join Finished!");
         script.On<FormVideoFormat>(Choose(kind));
         form_->RunCommand(ID_JOINTB);
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(closer.finished, 1);
+        EXPECT_EQ(closer.closed, 1);
         EXPECT_EQ(closer.bar, 100);
-        if (closer.finished != 1) {
+        if (closer.closed != 1) {
             return {};
         }
         return app::OutFolder + app::OutName + "." + app::OutExt;
@@ -325,7 +293,7 @@ QStringList JoinE2E::mixed_;
 TEST_F(JoinE2E, StreamCopyOfOneFormatKeepsEveryFrameInOrder) {
     QList<QByteArray> before;
     for (const QString& p : same_) {
-        before << Digest(p);
+        before << testsupport::FileDigest(p);
     }
     Add(same_);
     const QString out = Join(nullptr);
@@ -344,7 +312,7 @@ TEST_F(JoinE2E, StreamCopyOfOneFormatKeepsEveryFrameInOrder) {
         EXPECT_EQ(video.runs[i].frames, frames[i]) << RunsText(video.runs).toStdString();
     }
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Digest(same_[i]), before[i]) << same_[i].toStdString();
+        EXPECT_EQ(testsupport::FileDigest(same_[i]), before[i]) << same_[i].toStdString();
     }
 }
 
@@ -354,7 +322,7 @@ TEST_F(JoinE2E, StreamCopyOfOneFormatKeepsEveryFrameInOrder) {
 TEST_F(JoinE2E, ConversionKeepsEachPartsAudioWithItsVideo) {
     QList<QByteArray> before;
     for (const QString& p : mixed_) {
-        before << Digest(p);
+        before << testsupport::FileDigest(p);
     }
     Add(mixed_);
     // Where each part should begin: the sums of the parts before it.
@@ -410,7 +378,7 @@ TEST_F(JoinE2E, ConversionKeepsEachPartsAudioWithItsVideo) {
     }
     EXPECT_EQ(OutFiles(), (QStringList{"mixed red-join.avi", "mixed red-join.mp4"}));
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Digest(mixed_[i]), before[i]) << mixed_[i].toStdString();
+        EXPECT_EQ(testsupport::FileDigest(mixed_[i]), before[i]) << mixed_[i].toStdString();
     }
 }
 
@@ -438,8 +406,8 @@ TEST_F(JoinE2E, AFileGoneFromDiskIsNamedAndNothingIsWritten) {
     EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(", ").toStdString();
     EXPECT_EQ(form_->RowCount(), 3);
-    EXPECT_EQ(Digest(copies[0]), Digest(same_[0]));
-    EXPECT_EQ(Digest(copies[2]), Digest(same_[2]));
+    EXPECT_EQ(testsupport::FileDigest(copies[0]), testsupport::FileDigest(same_[0]));
+    EXPECT_EQ(testsupport::FileDigest(copies[2]), testsupport::FileDigest(same_[2]));
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ class EncoderBehaviour : public ::testing::Test {
 
     void SetUp() override {
         out_ = std::make_unique<QTemporaryDir>();
-        avHash_ = Hash(av_);
+        avHash_ = testsupport::FileDigest(av_);
     }
     void TearDown() override {
-        EXPECT_EQ(Hash(av_), avHash_);
-        EXPECT_EQ(FfmpegChildren(), 0);
+        EXPECT_EQ(testsupport::FileDigest(av_), avHash_);
+        EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
     }
     QString Out(const QString& name) const { return out_->filePath(name); }
 
@@ -230,11 +230,11 @@ TEST_F(EncoderBehaviour, StopEndsTheJobAndLeavesNothing) {
     enc.Start();
     ASSERT_TRUE(testsupport::WaitFor([&] { return progress > 0 || finished > 0; }, 120000));
     ASSERT_EQ(finished, 0) << enc.LastError().toStdString();
-    EXPECT_EQ(FfmpegChildren(), 1);
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 1);
     EXPECT_GT(Leftovers(out_->path(), {"stopped.mkv"}).size(), 0);  // the temporary output
 
     enc.Stop();
-    EXPECT_EQ(FfmpegChildren(), 0);
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
     EXPECT_EQ(Leftovers(out_->path(), {"stopped.mkv"}), QStringList());
     EXPECT_EQ(testsupport::FileBytes(output), "keep me");
     testsupport::WaitFor([] { return false; }, 300);  // queued events of the stopped job
@@ -336,7 +336,7 @@ TEST_F(EncoderBehaviour, AwkwardPathsWork) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString input = folder + "/-input 'q' \"dq\" ünï `x`.mp4";
     ASSERT_TRUE(QFile::copy(av_, input));
-    const QByteArray before = Hash(input);
+    const QByteArray before = testsupport::FileDigest(input);
     const QStringList outputs{folder + "/-cut ü \"x\".mkv", folder + "/-copy 'y'.mp4",
                               folder + "/-join ü.mp4", folder + "/-joined copy.mp4"};
     const struct {
@@ -377,7 +377,7 @@ TEST_F(EncoderBehaviour, AwkwardPathsWork) {
         names << QFileInfo(o).fileName();
     }
     EXPECT_EQ(Leftovers(folder, names), QStringList());
-    EXPECT_EQ(Hash(input), before);
+    EXPECT_EQ(testsupport::FileDigest(input), before);
 }
 
 TEST_F(EncoderBehaviour, OutputWithoutExtensionKeepsTheSourcesContainer) {
@@ -402,14 +402,14 @@ TEST_F(EncoderBehaviour, OutputWithoutExtensionKeepsTheSourcesContainer) {
 TEST_F(EncoderBehaviour, InputsAddedAfterTheOutputAreCheckedAgainstIt) {
     const QString output = Out("joined.mp4");
     ASSERT_TRUE(QFile::copy(av_, output));  // an earlier join's result, now chosen as input
-    const QByteArray before = Hash(output);
+    const QByteArray before = testsupport::FileDigest(output);
     media::FfmpegEncoder enc;
     const int task = enc.AddInput(av_, "");
     ASSERT_EQ(enc.SetOutput(task, output, "-vcodec copy -acodec copy -join"), task);
     EXPECT_LT(enc.AppendInput(task, output), 0);
     EXPECT_TRUE(enc.LastError().contains("The output file is one of the job's inputs"))
         << enc.LastError().toStdString();
-    EXPECT_EQ(Hash(output), before);
+    EXPECT_EQ(testsupport::FileDigest(output), before);
 }
 
 TEST_F(EncoderBehaviour, StreamCopyJoinFailsWhenAPartCannotBeReadAnyMore) {
@@ -485,7 +485,7 @@ TEST_F(EncoderBehaviour, StreamCopyCutStartsOnAKeyframe) {
         Clip(*dir_, "gop.mp4", {.seconds = 6, .width = 160, .height = 120, .keyframeInterval = 50});
     const QString mkvSrc =
         Clip(*dir_, "gop.mkv", {.seconds = 6, .width = 160, .height = 120, .keyframeInterval = 50});
-    const QByteArray before = Hash(src);
+    const QByteArray before = testsupport::FileDigest(src);
     for (const QString& source : {src, mkvSrc}) {
         const QString ext = QFileInfo(source).suffix();
         const Job job =
@@ -502,7 +502,7 @@ TEST_F(EncoderBehaviour, StreamCopyCutStartsOnAKeyframe) {
         ASSERT_FALSE(job.progress.empty());
         EXPECT_EQ(job.progress.back().total, 2000000);
     }
-    EXPECT_EQ(Hash(src), before);
+    EXPECT_EQ(testsupport::FileDigest(src), before);
 }
 
 }  // namespace

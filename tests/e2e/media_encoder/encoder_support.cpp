@@ -1,7 +1,5 @@
 #include "encoder_support.h"
 
-#include <unistd.h>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -146,16 +144,6 @@ QString OddClip(const QTemporaryDir& dir, const QString& source, int width, int 
     return path;
 }
 
-QByteArray Hash(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return h.result();
-}
-
 QStringList Leftovers(const QString& folder, const QStringList& expected) {
     QStringList extra;
     for (const QString& name :
@@ -165,26 +153,6 @@ QStringList Leftovers(const QString& folder, const QStringList& expected) {
         }
     }
     return extra;
-}
-
-int FfmpegChildren() {
-    int n = 0;
-    const QString self = QString::number(::getpid());
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-        QFile stat("/proc/" + pid + "/stat");
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        // pid (comm) state ppid ...
-        const QString text = QString::fromUtf8(stat.readAll());
-        const qsizetype close = text.lastIndexOf(')');
-        const QString comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
-        const QStringList rest = text.mid(close + 2).split(' ');
-        if (rest.size() > 1 && rest[1] == self && comm == "ffmpeg") {
-            ++n;
-        }
-    }
-    return n;
 }
 
 }  // namespace encodertest
@@ -197,7 +165,7 @@ void RunAndExpectOutputs(std::vector<Job>& jobs, const QStringList& sources,
                          const QString& outFolder) {
     std::vector<QByteArray> before;
     for (const QString& s : sources) {
-        before.push_back(Hash(s));
+        before.push_back(testsupport::FileDigest(s));
     }
     RunAll(jobs);
     QStringList names;
@@ -215,9 +183,10 @@ void RunAndExpectOutputs(std::vector<Job>& jobs, const QStringList& sources,
     }
     EXPECT_EQ(Leftovers(outFolder, names), QStringList());
     for (qsizetype i = 0; i < sources.size(); ++i) {
-        EXPECT_EQ(Hash(sources[i]), before[static_cast<size_t>(i)]) << sources[i].toStdString();
+        EXPECT_EQ(testsupport::FileDigest(sources[i]), before[static_cast<size_t>(i)])
+            << sources[i].toStdString();
     }
-    EXPECT_EQ(FfmpegChildren(), 0);
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
 }
 
 }  // namespace encodertest

@@ -74,13 +74,8 @@ QString Clip(const QTemporaryDir& dir, const QString& name, const testsupport::C
 // Makes a copy of `source` with an odd frame size (FFV1 video, audio copied).
 QString OddClip(const QTemporaryDir& dir, const QString& source, int width, int height);
 
-QByteArray Hash(const QString& path);
-
 // Names in `folder` other than `expected` (hidden files included).
 QStringList Leftovers(const QString& folder, const QStringList& expected);
-
-// Children of this process still running the ffmpeg program.
-int FfmpegChildren();
 
 }  // namespace encodertest
 

@@ -90,7 +90,7 @@ TEST_F(RealWorldEncoder, EmptyOrMuchShorterOutputsAreFailures) {
         job.options = c.options;
         jobs.push_back(std::move(job));
     }
-    const QByteArray halfBefore = Hash(Source("half.mp4"));
+    const QByteArray halfBefore = testsupport::FileDigest(Source("half.mp4"));
     RunAll(jobs);
     for (size_t i = 0; i < jobs.size(); ++i) {
         const Job& job = jobs[i];
@@ -103,7 +103,7 @@ TEST_F(RealWorldEncoder, EmptyOrMuchShorterOutputsAreFailures) {
         EXPECT_FALSE(job.message.contains(".part")) << job.message.toStdString();
         EXPECT_EQ(Leftovers(QFileInfo(job.output).path(), {}), QStringList());
     }
-    EXPECT_EQ(Hash(Source("half.mp4")), halfBefore);
+    EXPECT_EQ(testsupport::FileDigest(Source("half.mp4")), halfBefore);
 
     // The sound part of the damaged file still cuts.
     std::vector<Job> sound(1);

@@ -11,13 +11,14 @@
 
 #include "common/programstate.h"
 #include "fakemedia.h"
+#include "jobdesktop.h"
 #include "modalscript.h"
 #include "output/formconverting.h"
 #include "output/jobprogress.h"
 #include "platform/popup.h"
 #include "platform/taskbarprogress.h"
 
-class JobFixture : public ::testing::Test {
+class JobFixture : public ::testing::Test, protected ControlledJobDesktop {
   protected:
     void SetUp() override {
         log = std::make_shared<fakemedia::CallLog>();
@@ -32,19 +33,9 @@ class JobFixture : public ::testing::Test {
         owner.reset();
     }
 
-    output::JobDesktop Desktop() {
-        output::JobDesktop d;
-        d.openFolder = [this](const QUrl& url) {
-            openedFolders << url;
-            return true;
-        };
-        d.playAlert = [this] { ++alerts; };
-        d.clock = [this] { return now; };
-        d.locale = [this] { return locale; };
-        return d;
-    }
     output::JobProgress& Make(const output::JobVariant& variant = output::CutJobVariant()) {
-        job = std::make_unique<output::JobProgress>(variant, *encoder, owner.get(), Desktop());
+        job = std::make_unique<output::JobProgress>(variant, *encoder, owner.get(),
+                                                    ControlledDesktop());
         job->TaskbarManager().SetSender(
             [this](const platform::LauncherEntryUpdate& u) { taskbarUpdates.push_back(u); });
         return *job;
@@ -65,25 +56,12 @@ class JobFixture : public ::testing::Test {
         spec.streamCopy = true;
         return spec;
     }
-    QStringList EncoderCalls() const {
-        QStringList calls;
-        for (const QString& c : log->calls) {
-            if (c.startsWith("Encoder.")) {
-                calls << c;
-            }
-        }
-        return calls;
-    }
+    QStringList EncoderCalls() const { return log->Starting("Encoder."); }
 
     std::shared_ptr<fakemedia::CallLog> log;
     std::unique_ptr<fakemedia::FakeEncoder> encoder;
     std::unique_ptr<QWidget> owner;
     std::unique_ptr<output::JobProgress> job;
     ModalScript script;
-
-    double now = 1000;
-    QLocale locale{QLocale::English, QLocale::UnitedStates};
-    QList<QUrl> openedFolders;
-    int alerts = 0;
     std::vector<platform::LauncherEntryUpdate> taskbarUpdates;
 };

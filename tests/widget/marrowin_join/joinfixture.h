@@ -10,17 +10,18 @@
 #include <memory>
 #include <ostream>
 
-#include "modalscript.h"
 #include "../marrowin/fixture.h"
 #include "common/programstate.h"
+#include "jobdesktop.h"
 #include "marrowin/joincommand.h"
+#include "modalscript.h"
 
 // Readable failures for texts and lists of texts.
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
-class JoinFixture : public MarrowinFixture {
+class JoinFixture : public MarrowinFixture, protected ControlledJobDesktop {
   protected:
     void SetUp() override {
         MarrowinFixture::SetUp();
@@ -28,15 +29,8 @@ class JoinFixture : public MarrowinFixture {
         app::OutFolder.clear();
         Loaded();
         log->calls.clear();  // the start-up's library load
-        output::JobDesktop desktop;
-        desktop.openFolder = [this](const QUrl& url) {
-            openedFolders << url;
-            return true;
-        };
-        desktop.playAlert = [this] { ++alerts; };
-        desktop.clock = [this] { return now; };
-        desktop.locale = [] { return QLocale(QLocale::English, QLocale::UnitedStates); };
-        join = std::make_unique<marrowin::JoinCommand>(*form, output::PrepareJoinJob, desktop);
+        join = std::make_unique<marrowin::JoinCommand>(*form, output::PrepareJoinJob,
+                                                       ControlledDesktop());
     }
     void TearDown() override {
         join.reset();
@@ -46,20 +40,9 @@ class JoinFixture : public MarrowinFixture {
     // The output folder as the dialog's folder box takes it.
     QString OutFolder() const { return outDir.path() + "/"; }
 
-    QStringList EncoderCalls() const {
-        QStringList calls;
-        for (const QString& c : log->calls) {
-            if (c.startsWith("Encoder.")) {
-                calls << c;
-            }
-        }
-        return calls;
-    }
+    QStringList EncoderCalls() const { return log->Starting("Encoder."); }
 
     QTemporaryDir outDir;
     std::unique_ptr<marrowin::JoinCommand> join;
     ModalScript script;
-    double now = 1000;
-    QList<QUrl> openedFolders;
-    int alerts = 0;
 };
