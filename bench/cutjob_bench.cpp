@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -24,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "benchsupport.h"
 #include "common/programstate.h"
 #include "fendrel/cutcommand.h"
 #include "fendrel/formmain.h"
@@ -39,45 +39,11 @@ QTemporaryDir* g_dir = nullptr;
 QString g_hd60;   // 60 s, 1920 x 1080
 QString g_hd720;  // 30 s, 1280 x 720
 
-void Run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAll().constData());
-        std::exit(1);
-    }
-}
-
 QString MakeClip(const QString& name, const QString& size, int seconds) {
     const QString path = g_dir->filePath(name);
-    Run("ffmpeg", {"-hide_banner",
-                   "-loglevel",
-                   "error",
-                   "-y",
-                   "-f",
-                   "lavfi",
-                   "-i",
-                   QString("testsrc2=size=%1:rate=25:duration=%2").arg(size).arg(seconds),
-                   "-f",
-                   "lavfi",
-                   "-i",
-                   QString("sine=duration=%1").arg(seconds),
-                   "-c:v",
-                   "libx264",
-                   "-preset",
-                   "ultrafast",
-                   "-pix_fmt",
-                   "yuv420p",
-                   "-g",
-                   "50",
-                   "-b:v",
-                   "8M",
-                   "-c:a",
-                   "aac",
-                   "-t",
-                   QString::number(seconds),
-                   path});
+    benchsupport::MakeClip(
+        path, size, seconds,
+        benchsupport::kX264 + QStringList{"-g", "50", "-b:v", "8M", "-c:a", "aac"});
     return path;
 }
 
@@ -179,7 +145,7 @@ double RunPlain(const QStringList& jobArgs, const QString& out) {
     args.back() = out;
     QElapsedTimer clock;
     clock.start();
-    Run("ffmpeg", args);
+    benchsupport::Run("ffmpeg", args);
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -212,10 +178,7 @@ void Alternate(benchmark::State& state, const QString& clip, double from, double
         QFile::remove(written);
         QFile::remove(folder + "/plain." + app::OutExt);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["job_s"] = job / n;
-    state.counters["plain_s"] = plain / n;
-    state.counters["ratio"] = plain > 0 ? job / plain : 0;
+    benchsupport::ReportMeans(state, "job_s", job, "plain_s", plain);
     state.SetLabel(qPrintable(f.Encoder().LastArguments().join(' ')));
 }
 
@@ -242,9 +205,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", g_dir->filePath("config").toUtf8());
     g_hd60 = MakeClip("hd60.mp4", "1920x1080", 60);
     g_hd720 = MakeClip("hd720.mp4", "1280x720", 30);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::RunBenchmarks(argc, argv);
     delete g_dir;
     return 0;
 }

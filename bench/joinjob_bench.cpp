@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -21,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "benchsupport.h"
 #include "common/programstate.h"
 #include "marrowin/formmain.h"
 #include "marrowin/joincommand.h"
@@ -36,27 +36,12 @@ constexpr int kClips = 10;
 QTemporaryDir* g_dir = nullptr;
 QStringList g_clips;
 
-void Run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAll().constData());
-        std::exit(1);
-    }
-}
-
 // Ten copies of one 10 s 1080p clip (H.264 and AAC), named clip00.mp4 ...
 QStringList MakeClips() {
     const QString first = g_dir->filePath("clip00.mp4");
-    Run("ffmpeg",
-        {"-hide_banner", "-loglevel", "error",   "-y",
-         "-f",           "lavfi",     "-i",      "testsrc2=size=1920x1080:rate=25:duration=10",
-         "-f",           "lavfi",     "-i",      "sine=duration=10",
-         "-c:v",         "libx264",   "-preset", "ultrafast",
-         "-pix_fmt",     "yuv420p",   "-g",      "50",
-         "-b:v",         "8M",        "-c:a",    "aac",
-         "-t",           "10",        first});
+    benchsupport::MakeClip(
+        first, "1920x1080", 10,
+        benchsupport::kX264 + QStringList{"-g", "50", "-b:v", "8M", "-c:a", "aac"});
     QStringList clips{first};
     for (int i = 1; i < kClips; ++i) {
         clips << g_dir->filePath(QString("clip%1.mp4").arg(i, 2, 10, QChar('0')));
@@ -154,8 +139,8 @@ double RunPlain(const QString& out) {
         f.write("file '" + clip.toUtf8() + "'\n");
     }
     f.close();
-    Run("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "concat", "-safe", "0", "-i",
-                   list, "-c", "copy", out});
+    benchsupport::Run("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "concat",
+                                 "-safe", "0", "-i", list, "-c", "copy", out});
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -175,10 +160,7 @@ void BM_StreamCopyJoinOfTen1080pClips(benchmark::State& state) {
         QFile::remove(written);
         QFile::remove(folder + "/plain.mp4");
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["job_s"] = job / n;
-    state.counters["plain_s"] = plain / n;
-    state.counters["ratio"] = plain > 0 ? job / plain : 0;
+    benchsupport::ReportMeans(state, "job_s", job, "plain_s", plain);
 }
 BENCHMARK(BM_StreamCopyJoinOfTen1080pClips)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -192,9 +174,7 @@ int main(int argc, char** argv) {
     g_dir = new QTemporaryDir;
     qputenv("XDG_CONFIG_HOME", g_dir->filePath("config").toUtf8());
     g_clips = MakeClips();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::RunBenchmarks(argc, argv);
     delete g_dir;
     return 0;
 }

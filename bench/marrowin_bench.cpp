@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "benchsupport.h"
 #include "marrowin/formmain.h"
 
 namespace {
@@ -25,19 +26,7 @@ QStringList g_files;
 void MakeFixtures() {
     g_dir = new QTemporaryDir;
     const QString first = g_dir->filePath("clip 000.mp4");
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("ffmpeg",
-            {"-hide_banner", "-loglevel", "error",   "-y",
-             "-f",           "lavfi",     "-i",      "testsrc2=size=320x240:rate=25:duration=2",
-             "-f",           "lavfi",     "-i",      "sine=duration=2",
-             "-c:v",         "libx264",   "-preset", "ultrafast",
-             "-pix_fmt",     "yuv420p",   "-c:a",    "aac",
-             "-t",           "2",         first});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-        std::fprintf(stderr, "ffmpeg failed: %s\n", p.readAll().constData());
-        std::exit(1);
-    }
+    benchsupport::MakeClip(first, "320x240", 2, benchsupport::kX264 + QStringList{"-c:a", "aac"});
     g_files << first;
     for (int i = 1; i < kFileCount; ++i) {
         const QString copy = g_dir->filePath(QString("clip %1.mp4").arg(i, 3, 10, QChar('0')));
@@ -103,9 +92,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     MakeFixtures();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::RunBenchmarks(argc, argv);
     delete g_dir;
     return 0;
 }

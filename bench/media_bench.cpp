@@ -11,12 +11,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
+#include "benchsupport.h"
 #include "media/decoder.h"
 #include "media/encoder.h"
 
@@ -26,53 +24,15 @@ QTemporaryDir* g_dir = nullptr;
 QStringList g_files;
 QString g_hd;
 
-// Runs a program to its end; false (with its output in `error`) unless it finished
-// by itself with exit code 0.
-bool Finished(const QString& program, const QStringList& args, QString* error) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    const bool ok =
-        p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    const QByteArray output = p.readAll();
-    if (!ok && error) {
-        *error =
-            QString("%1 failed (%2): %3")
-                .arg(program,
-                     p.error() == QProcess::UnknownError ? QString("exit code %1").arg(p.exitCode())
-                                                         : p.errorString(),
-                     QString::fromLocal8Bit(output));
-    }
-    return ok;
-}
-
-void Run(const QString& program, const QStringList& args) {
-    QString error;
-    if (!Finished(program, args, &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        std::exit(1);
-    }
-}
-
 void MakeClip(const QString& name, const QString& size, double seconds, const QStringList& codec) {
     const QString path = g_dir->filePath(name);
-    QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
-    if (!size.isEmpty()) {
-        args << "-f"
-             << "lavfi"
-             << "-i" << QString("testsrc2=size=%1:rate=25:duration=%2").arg(size).arg(seconds);
-    }
-    args << "-f"
-         << "lavfi"
-         << "-i" << QString("sine=duration=%1").arg(seconds);
-    args << codec << "-t" << QString::number(seconds) << path;
-    Run("ffmpeg", args);
+    benchsupport::MakeClip(path, size, seconds, codec);
     g_files << path;
 }
 
 void MakeFixtures() {
     g_dir = new QTemporaryDir;
-    const QStringList x264{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
+    const QStringList& x264 = benchsupport::kX264;
     MakeClip("a.mp4", "640x360", 10, x264 + QStringList{"-c:a", "aac"});
     MakeClip("b.mkv", "640x360", 10, x264 + QStringList{"-c:a", "libmp3lame"});
     MakeClip("c.avi", "320x240", 10, {"-c:v", "mpeg4", "-c:a", "libmp3lame"});
@@ -119,10 +79,7 @@ void ComparePairs(benchmark::State& state, const Side& component, const Side& to
         state.SetIterationTime(componentSeconds + toolSeconds - before);
         componentFirst = !componentFirst;
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["component_ms"] = componentSeconds * 1e3 / n;
-    state.counters["tool_ms"] = toolSeconds * 1e3 / n;
-    state.counters["ratio"] = toolSeconds > 0 ? componentSeconds / toolSeconds : 0;
+    benchsupport::ReportMeans(state, "component_ms", componentSeconds, "tool_ms", toolSeconds, 1e3);
 }
 
 // Decoder open + facts + close per file, against one ffprobe process per file.
@@ -146,7 +103,8 @@ void BM_DecoderAgainstFfprobe(benchmark::State& state) {
     };
     const Side ffprobe = [](QString* error) {
         for (const QString& f : g_files) {
-            if (!Finished("ffprobe", {"-v", "error", "-show_format", "-show_streams", f}, error)) {
+            if (!benchsupport::Finished(
+                    "ffprobe", {"-v", "error", "-show_format", "-show_streams", f}, error)) {
                 return false;
             }
         }
@@ -193,11 +151,12 @@ void BM_EncoderAgainstPlainFfmpegCut1080p(benchmark::State& state) {
         return ok;
     };
     const Side plain = [&](QString* error) {
-        return Finished("ffmpeg",
-                        {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-ss", "6.5", "-i",
-                         g_hd, "-vcodec", "copy", "-acodec", "copy", "-t", "8",
-                         "-avoid_negative_ts", "make_zero", plainOut},
-                        error);
+        return benchsupport::Finished(
+            "ffmpeg",
+            {"-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-ss", "6.5", "-i", g_hd,
+             "-vcodec", "copy", "-acodec", "copy", "-t", "8", "-avoid_negative_ts", "make_zero",
+             plainOut},
+            error);
     };
     ComparePairs(state, encoder, plain);
 }
@@ -208,9 +167,7 @@ BENCHMARK(BM_EncoderAgainstPlainFfmpegCut1080p)->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     MakeFixtures();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::RunBenchmarks(argc, argv);
     delete g_dir;
     return 0;
 }
