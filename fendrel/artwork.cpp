@@ -2,47 +2,21 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <functional>
+
+#include "platform/drawing.h"
 
 namespace fendrel::artwork {
 
 namespace {
 
-constexpr int kSide = 64;  // drawn large, scaled down by the icon
 const QColor kBlue(38, 110, 196);
 const QColor kOrange(236, 128, 30);
 const QColor kDark(60, 66, 76);
 
-QIcon Draw(const std::function<void(QPainter&)>& paint) {
-    QPixmap pixmap(kSide, kSide);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    p.end();
-    return QIcon(pixmap);
-}
-
-QPainterPath Triangle(QPointF a, QPointF b, QPointF c) {
-    QPainterPath path;
-    path.moveTo(a);
-    path.lineTo(b);
-    path.lineTo(c);
-    path.closeSubpath();
-    return path;
-}
-
+// A strip of film with the holes of the cutting program's pictures.
 void FilmStrip(QPainter& p, const QRectF& r, const QColor& colour) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawRoundedRect(r, 4, 4);
-    p.setBrush(Qt::white);
-    const double hole = r.height() * 0.14;
-    for (double x = r.left() + 4; x + hole < r.right() - 2; x += hole * 2) {
-        p.drawRect(QRectF(x, r.top() + 3, hole, hole));
-        p.drawRect(QRectF(x, r.bottom() - 3 - hole, hole, hole));
-    }
+    platform::FilmStrip(p, r, colour, 0.14);
 }
 
 void Circled(QPainter& p, const QColor& colour, const QString& letter) {
@@ -60,17 +34,17 @@ void Circled(QPainter& p, const QColor& colour, const QString& letter) {
 }  // namespace
 
 QIcon ProgramIcon() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         FilmStrip(p, QRectF(2, 10, 60, 44), kBlue);
         p.setBrush(Qt::white);
-        p.drawPath(Triangle({24, 22}, {42, 32}, {24, 42}));
+        p.drawPath(platform::Polygon({{24, 22}, {42, 32}, {24, 42}}));
         p.setPen(QPen(kOrange, 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(50, 4), QPointF(50, 60));
     });
 }
 
 QIcon OpenPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(214, 160, 40));
         p.drawRoundedRect(QRectF(4, 12, 26, 12), 3, 3);
@@ -84,12 +58,12 @@ QIcon OpenPicture() {
         front.closeSubpath();
         p.drawPath(front);
         p.setBrush(kBlue);
-        p.drawPath(Triangle({28, 34}, {42, 42}, {28, 50}));
+        p.drawPath(platform::Polygon({{28, 34}, {42, 42}, {28, 50}}));
     });
 }
 
 QIcon CutPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         p.setPen(QPen(kDark, 5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(14, 6), QPointF(42, 46));
         p.drawLine(QPointF(50, 6), QPointF(22, 46));
@@ -101,7 +75,7 @@ QIcon CutPicture() {
 }
 
 QIcon JoinPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         FilmStrip(p, QRectF(2, 6, 34, 30), kBlue);
         FilmStrip(p, QRectF(28, 28, 34, 30), kOrange);
         p.setPen(QPen(Qt::white, 3));
@@ -110,55 +84,55 @@ QIcon JoinPicture() {
 }
 
 QIcon SetStartPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kDark);
         p.drawRect(QRectF(30, 8, 6, 48));
         p.setBrush(kOrange);
         p.drawRect(QRectF(36, 26, 24, 12));
         p.setBrush(kBlue);
-        p.drawPath(Triangle({6, 18}, {26, 32}, {6, 46}));
+        p.drawPath(platform::Polygon({{6, 18}, {26, 32}, {6, 46}}));
     });
 }
 
 QIcon SetEndPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kDark);
         p.drawRect(QRectF(28, 8, 6, 48));
         p.setBrush(kOrange);
         p.drawRect(QRectF(4, 26, 24, 12));
         p.setBrush(kBlue);
-        p.drawPath(Triangle({58, 18}, {38, 32}, {58, 46}));
+        p.drawPath(platform::Polygon({{58, 18}, {38, 32}, {58, 46}}));
     });
 }
 
 QIcon GoStartPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kDark);
         p.drawRect(QRectF(10, 12, 7, 40));
         p.setBrush(kBlue);
-        p.drawPath(Triangle({52, 12}, {20, 32}, {52, 52}));
+        p.drawPath(platform::Polygon({{52, 12}, {20, 32}, {52, 52}}));
     });
 }
 
 QIcon GoEndPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kDark);
         p.drawRect(QRectF(47, 12, 7, 40));
         p.setBrush(kBlue);
-        p.drawPath(Triangle({12, 12}, {44, 32}, {12, 52}));
+        p.drawPath(platform::Polygon({{12, 12}, {44, 32}, {12, 52}}));
     });
 }
 
 QIcon HelpPicture() {
-    return Draw([](QPainter& p) { Circled(p, kBlue, "?"); });
+    return platform::DrawIcon([](QPainter& p) { Circled(p, kBlue, "?"); });
 }
 
 QIcon AboutPicture() {
-    return Draw([](QPainter& p) { Circled(p, QColor(70, 150, 80), "i"); });
+    return platform::DrawIcon([](QPainter& p) { Circled(p, QColor(70, 150, 80), "i"); });
 }
 
 }  // namespace fendrel::artwork

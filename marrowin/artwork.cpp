@@ -5,59 +5,25 @@
 #include <functional>
 
 #include "marrowin/marrowinlogic.h"
+#include "platform/drawing.h"
 #include "platform/formflash.h"
 
 namespace marrowin::artwork {
 
 namespace {
 
-constexpr int kSide = 64;  // drawn on a 64 x 64 grid, scaled to the size asked for
 const QColor kTeal(22, 150, 136);
 const QColor kBlue(38, 110, 196);
 const QColor kGreen(46, 160, 67);
 const QColor kRed(208, 52, 44);
 const QColor kDark(60, 66, 76);
 
-QImage DrawImage(int side, const std::function<void(QPainter&)>& paint) {
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(side / double(kSide), side / double(kSide));
-    paint(p);
-    p.end();
-    return image;
-}
+using platform::DrawImage;
+using platform::Polygon;
 
-QIcon Draw(const std::function<void(QPainter&)>& paint) {
-    return QIcon(QPixmap::fromImage(DrawImage(kSide, paint)));
-}
-
-QPainterPath Polygon(std::initializer_list<QPointF> points) {
-    QPainterPath path;
-    bool first = true;
-    for (const QPointF& pt : points) {
-        if (first) {
-            path.moveTo(pt);
-            first = false;
-        } else {
-            path.lineTo(pt);
-        }
-    }
-    path.closeSubpath();
-    return path;
-}
-
+// A strip of film with the holes of the joining program's pictures.
 void FilmStrip(QPainter& p, const QRectF& r, const QColor& colour) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    p.drawRoundedRect(r, 4, 4);
-    p.setBrush(Qt::white);
-    const double hole = r.height() * 0.16;
-    for (double x = r.left() + 4; x + hole < r.right() - 2; x += hole * 2) {
-        p.drawRect(QRectF(x, r.top() + 3, hole, hole));
-        p.drawRect(QRectF(x, r.bottom() - 3 - hole, hole, hole));
-    }
+    platform::FilmStrip(p, r, colour, 0.16);
 }
 
 // Two strips meeting in one: the joining program's sign.
@@ -124,21 +90,21 @@ QIcon ProgramIcon() {
 }
 
 QIcon AddPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         Page(p);
         Badge(p, kGreen, true);
     });
 }
 
 QIcon RemovePicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         Page(p);
         Badge(p, kRed, false);
     });
 }
 
 QIcon PlayPicture() {
-    return Draw([](QPainter& p) {
+    return platform::DrawIcon([](QPainter& p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kGreen);
         p.drawEllipse(QRectF(2, 2, 60, 60));
@@ -148,15 +114,15 @@ QIcon PlayPicture() {
 }
 
 QIcon UpPicture() {
-    return Draw([](QPainter& p) { Arrow(p, true); });
+    return platform::DrawIcon([](QPainter& p) { Arrow(p, true); });
 }
 
 QIcon DownPicture() {
-    return Draw([](QPainter& p) { Arrow(p, false); });
+    return platform::DrawIcon([](QPainter& p) { Arrow(p, false); });
 }
 
 QIcon JoinPicture() {
-    return Draw(JoinSign);
+    return platform::DrawIcon(JoinSign);
 }
 
 QPixmap AboutPicture() {
