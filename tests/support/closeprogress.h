@@ -1,36 +1,35 @@
 #pragma once
 
-// Presses Close on the job's progress dialog once its caption says the job
+// Presses Close on the job's progress dialog each time its caption says the job
 // ended ("File Saved!", "Join Finished!"), keeping what the dialog showed then
 // (for tests that link kv_output).
 
-#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
-#include <QTimer>
+#include <memory>
 
+#include "modalscript.h"
 #include "output/formconverting.h"
 
-class CloseProgressWhen {
-  public:
-    explicit CloseProgressWhen(const QString& caption) {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this, caption] {
-            auto* d = qobject_cast<output::FormConverting*>(QApplication::activeModalWidget());
-            if (d != nullptr && d->windowTitle() == caption) {
-                captions << d->windowTitle();
-                ++closed;
-                bar = d->ProgressBar1->value();
-                d->BtnStop->click();
-            }
-        });
-        timer_.start();
-    }
-    QStringList captions;  // the caption each time it pressed Close
-    int closed = 0;        // how often it pressed Close
+struct ClosedProgress {
+    QStringList captions;  // the caption each time Close was pressed
+    int closed = 0;        // how often Close was pressed
     int bar = -1;          // the progress bar's value the last time
-
-  private:
-    QTimer timer_;
 };
+
+// A watch of `script`; what it saw stays readable after the script has ended.
+inline std::shared_ptr<const ClosedProgress> CloseProgressWhen(ModalScript& script,
+                                                               const QString& caption) {
+    auto seen = std::make_shared<ClosedProgress>();
+    script.Watch<output::FormConverting>([seen, caption](output::FormConverting& d) {
+        if (d.windowTitle() != caption) {
+            return;
+        }
+        seen->captions << d.windowTitle();
+        ++seen->closed;
+        seen->bar = d.ProgressBar1->value();
+        d.BtnStop->click();
+    });
+    return seen;
+}

@@ -3,12 +3,17 @@
 // A scripted media component: each double answers what the test set and records
 // every call in one shared log, so a test can check exact call sequences.
 
+#include <QImage>
+#include <QMetaObject>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "media/media.h"
+#include "media/player_logic.h"
 
 namespace fakemedia {
 
@@ -32,35 +37,62 @@ inline QString PairText(Int64Pair p) {
     return QString::number(p.ToInt64());
 }
 
+// Answers as the real decoder does: what the test set, for the file the last Open
+// read. Before any open, after a failed one and after Close it knows nothing: no
+// streams (-1), no sizes, channels or file size (0), no codecs. A stream index of
+// the other kind has no size, codec or channels either.
 class FakeDecoder : public media::Decoder {
   public:
     explicit FakeDecoder(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     bool openResult = true;
+    QString error = "decoder error";  // the last error after a failed open
     int width = 320;
     int height = 240;
-    int videoIndex = 0;
+    int videoIndex = 0;  // -1: no video stream
+    int audioIndex = 1;  // -1: no audio stream
     int videoCount = 1;
+    int channels = 2;
+    QString videoCodec = "h264";
+    QString audioCodec = "aac";
     Int64Pair fileSize = Int64Pair::FromInt64(1024 * 1024);
+    Int64Pair duration;
 
     bool Open(const QString& path) override {
         log_->Add("Decoder.Open " + path);
-        return openResult;
+        open_ = openResult;
+        lastError_ = open_ ? QString() : error;
+        return open_;
     }
-    void Close() override { log_->Add("Decoder.Close"); }
-    QString LastError() const override { return "decoder error"; }
-    int VideoStreamIndex() const override { return videoIndex; }
-    int AudioStreamIndex() const override { return 1; }
-    int FrameWidth(int stream) const override { return stream == videoIndex ? width : -7; }
-    int FrameHeight(int stream) const override { return stream == videoIndex ? height : -7; }
-    QString VideoCodecName(int) const override { return "h264"; }
-    QString AudioCodecName(int) const override { return "aac"; }
-    int AudioChannels(int) const override { return 2; }
-    int VideoStreamCount() const override { return videoCount; }
-    Int64Pair FileSize() const override { return fileSize; }
-    Int64Pair Duration() const override { return {}; }
+    void Close() override {
+        log_->Add("Decoder.Close");
+        open_ = false;
+    }
+    QString LastError() const override { return lastError_; }
+    int VideoStreamIndex() const override { return open_ ? videoIndex : -1; }
+    int AudioStreamIndex() const override { return open_ ? audioIndex : -1; }
+    int FrameWidth(int stream) const override { return IsVideo(stream) ? width : 0; }
+    int FrameHeight(int stream) const override { return IsVideo(stream) ? height : 0; }
+    QString VideoCodecName(int stream) const override {
+        return IsVideo(stream) ? videoCodec : QString();
+    }
+    QString AudioCodecName(int stream) const override {
+        return IsAudio(stream) ? audioCodec : QString();
+    }
+    int AudioChannels(int stream) const override { return IsAudio(stream) ? channels : 0; }
+    int VideoStreamCount() const override { return open_ ? videoCount : 0; }
+    Int64Pair FileSize() const override { return open_ ? fileSize : Int64Pair{}; }
+    Int64Pair Duration() const override { return open_ ? duration : Int64Pair{}; }
+
+  protected:
+    bool IsOpen() const { return open_; }
 
   private:
+    bool IsVideo(int stream) const { return open_ && stream >= 0 && stream == videoIndex; }
+    bool IsAudio(int stream) const { return open_ && stream >= 0 && stream == audioIndex; }
+
     std::shared_ptr<CallLog> log_;
+    bool open_ = false;
+    QString lastError_;
 };
 
 class FakeEncoder : public media::Encoder {
@@ -115,12 +147,19 @@ class FakeEncoder : public media::Encoder {
     int nextTask_ = 0;
 };
 
-// Behaves as the real player does where the windows can tell: Open raises
-// media-opened before it returns, then 4 when there is video, and no position (the
-// real one reports none while it opens paused); a failed Open leaves nothing open;
-// seeks move the position only while a file is open; standing at the end counts as
-// paused (play state 1), and toggling there plays again from the start. Positions
-// and other states come only when the test raises them.
+// Behaves as the real player does where the windows can tell:
+// - Open raises media-opened before it returns (a width of 0 without video), then
+//   4 when there is video, and no position; a failed Open leaves nothing open.
+// - Pause, Resume, Play and TogglePause set the pause flag at once; the play state
+//   that follows (2 or 3) comes later, once, while a file is open and not at its end.
+// - Seek moves only while a file is open (below 0 to 0, past the last frame to it)
+//   and reports the position later; it leaves the end (the state comes later).
+// - The end is mpv's end flag, set by RaiseEnd as playing to the end does (raising
+//   5 unless the player was paused by a seek since); TogglePause takes standing
+//   within the last frame as the end as well and then plays again from the start.
+// - PlayState: 0 with nothing open, 1 at the end, else 3 paused or 2 playing.
+// - SaveFrame refuses without an open video; SetVolume keeps the volume (0 to 128).
+// Other positions and states come only when the test raises them.
 class FakePlayer : public media::Player {
   public:
     explicit FakePlayer(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
@@ -129,12 +168,15 @@ class FakePlayer : public media::Player {
     bool openResult = true;
     QString error = "Cannot open this file";
     Int64Pair duration = Int64Pair::FromInt64(90250000);
-    int width = 320;
+    int width = 320;  // the file's frame size; 0: no video
     int height = 240;
-    bool paused = true;
+    double frameRate = 25;     // the open file's
+    bool paused = true;        // mpv's pause flag
     bool loadedMedia = false;  // a file is open
+    bool endReached = false;   // mpv's end flag
     Int64Pair position;        // where the player stands
     bool mute = false;
+    int volume = 128;
     int displayWidth = 0, displayHeight = 0, frameWidth = 0, frameHeight = 0;
     QWidget* openTarget = nullptr;
     QWidget* video = nullptr;
@@ -148,8 +190,7 @@ class FakePlayer : public media::Player {
     bool Open(const QString& path, QWidget* target, bool startPaused) override {
         log_->Add(QString("Player.Open %1 %2").arg(path).arg(startPaused));
         openTarget = target;
-        loadedMedia = false;
-        position = {};
+        StopMedia();
         if (!openResult) {
             return false;
         }
@@ -160,52 +201,57 @@ class FakePlayer : public media::Player {
         frameHeight = height;
         displayWidth = target ? target->width() : width;
         displayHeight = target ? target->height() : height;
+        emittedState_ = media::PlayStateFor(true, paused, false);
         emit MediaOpened(duration, width, height);
         if (width > 0) {
-            emit StateChanged(4);
+            emit StateChanged(media::playstate::kVideoReady);
         }
         return true;
     }
     QString LastError() const override { return error; }
     void Close() override {
         log_->Add("Player.Close");
-        loadedMedia = false;
+        StopMedia();
     }
     void Pause() override {
         log_->Add("Pause");
-        paused = true;
+        SetPaused(true);
     }
     void Resume() override {
         log_->Add("Resume");
-        paused = false;
+        seekWhilePaused_ = false;
+        SetPaused(false);
     }
     void TogglePause() override {
         log_->Add("TogglePause");
-        const bool wasPaused = IsPaused();
-        if (wasPaused && AtEnd()) {
-            position = {};
+        if (IsPaused()) {
+            if (StandsAtEnd()) {
+                MoveTo({});
+                rewinding_ = endReached;
+            }
+            seekWhilePaused_ = false;
+            SetPaused(false);
+        } else {
+            SetPaused(true);
         }
-        paused = !wasPaused;
     }
     void Play() override {
         log_->Add("Play");
-        paused = false;
+        seekWhilePaused_ = false;
+        SetPaused(false);
     }
-    bool IsPaused() const override { return paused || AtEnd(); }
-    int PlayState() const override {
-        if (!loadedMedia) {
-            return 0;
-        }
-        return AtEnd() ? 1 : paused ? 3 : 2;
-    }
+    bool IsPaused() const override { return paused || (loadedMedia && !rewinding_ && endReached); }
+    int PlayState() const override { return media::PlayStateFor(loadedMedia, paused, endReached); }
     void Seek(Int64Pair to, int flags, bool exact) override {
         log_->Add(QString("Seek %1 %2 %3").arg(PairText(to)).arg(flags).arg(exact));
-        if (loadedMedia) {
-            position =
-                Int64Pair::FromInt64(std::clamp<int64_t>(to.ToInt64(), 0, duration.ToInt64()));
+        if (!loadedMedia) {
+            return;
         }
+        if (paused) {
+            seekWhilePaused_ = true;
+        }
+        MoveTo(to);
     }
-    bool AtEnd() const { return loadedMedia && position.ToInt64() >= duration.ToInt64(); }
     int DisplayWidth() const override { return displayWidth; }
     int DisplayHeight() const override { return displayHeight; }
     void SetDisplayWidth(int w) override { displayWidth = w; }
@@ -216,21 +262,116 @@ class FakePlayer : public media::Player {
     void SetFrameHeight(int h) override { frameHeight = h; }
     void ApplySizes() override { log_->Add("ApplySizes"); }
     QWidget* VideoWindow() const override { return video; }
-    int Volume() const override { return 128; }
-    void SetVolume(int) override {}
+    int Volume() const override { return volume; }
+    void SetVolume(int v) override {
+        log_->Add(QString("SetVolume %1").arg(v));
+        volume = media::ClampVolume(v);
+    }
     bool Mute() const override { return mute; }
     void SetMute(bool m) override {
         log_->Add(QString("SetMute %1").arg(m));
         mute = m;
     }
-    bool SaveFrame(const QString&) override { return false; }
+    // Writes a plain JPEG of the file's frame size; a double that shows a
+    // picture writes its own in WriteFrame.
+    bool SaveFrame(const QString& jpegPath) override {
+        if (!loadedMedia || width <= 0) {
+            error = "There is no video frame to save.";
+            return false;
+        }
+        return WriteFrame(jpegPath);
+    }
 
     // Scripted events.
     void RaisePosition(int64_t us) { emit PositionChanged(Int64Pair::FromInt64(us)); }
     void RaiseState(int state) { emit StateChanged(state); }
+    // Playing reached the end: mpv's end flag is set and its state comes now.
+    void RaiseEnd() {
+        position = LastFrame();
+        if (endReached || !loadedMedia) {
+            endReached = true;
+            return;
+        }
+        endReached = true;
+        if (!seekWhilePaused_) {
+            EmitState(media::playstate::kEnded);
+        } else {
+            emittedState_ = media::playstate::kStopped;
+        }
+    }
+
+  protected:
+    virtual bool WriteFrame(const QString& jpegPath) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::darkGray);
+        return picture.save(jpegPath, "JPEG");
+    }
 
   private:
+    void StopMedia() {
+        loadedMedia = false;
+        endReached = false;
+        seekWhilePaused_ = false;
+        rewinding_ = false;
+        emittedState_ = media::playstate::kClosed;
+        position = {};
+    }
+    // The start of the last frame: where a seek past it lands.
+    Int64Pair LastFrame() const {
+        const int64_t frame =
+            width > 0 && frameRate > 0 ? static_cast<int64_t>(std::llround(1e6 / frameRate)) : 0;
+        return Int64Pair::FromInt64(std::max<int64_t>(duration.ToInt64() - frame, 0));
+    }
+    bool StandsAtEnd() const {
+        return loadedMedia && (endReached || position.ToInt64() >= LastFrame().ToInt64() - 1000);
+    }
+    void MoveTo(Int64Pair to) {
+        position =
+            Int64Pair::FromInt64(std::clamp<int64_t>(to.ToInt64(), 0, LastFrame().ToInt64()));
+        const Int64Pair landed = position;
+        Later([this, landed] {
+            if (loadedMedia) {
+                emit PositionChanged(landed);
+            }
+        });
+        if (endReached) {
+            // mpv leaves its end on a seek, and says so later.
+            Later([this] {
+                if (endReached) {
+                    endReached = false;
+                    rewinding_ = false;
+                    AfterPauseOrEndChanged();
+                }
+            });
+        }
+    }
+    void SetPaused(bool p) {
+        if (paused == p) {
+            return;
+        }
+        paused = p;
+        Later([this] { AfterPauseOrEndChanged(); });
+    }
+    void AfterPauseOrEndChanged() {
+        if (loadedMedia && !endReached) {
+            EmitState(paused ? media::playstate::kPaused : media::playstate::kPlaying);
+        }
+    }
+    void EmitState(int state) {
+        if (state != emittedState_) {
+            emittedState_ = state;
+            emit StateChanged(state);
+        }
+    }
+    // As mpv's events reach the real player: after the call has returned.
+    void Later(std::function<void()> event) {
+        QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
+    }
+
     std::shared_ptr<CallLog> log_;
+    int emittedState_ = media::playstate::kClosed;
+    bool seekWhilePaused_ = false;
+    bool rewinding_ = false;
 };
 
 }  // namespace fakemedia

@@ -1,68 +1,152 @@
 #pragma once
 
-// Answers the modal windows of a test in turn: each step waits until a modal
-// window of its kind is the active one, acts on it and is done. The steps run
-// from a timer, so they act while the code under test waits in a modal loop.
+// The one way the tests act on modal windows and popup menus. A script belongs to
+// its test: a member of the fixture or a local of the test body, one per test.
+// Its timer and every action it has put off end with it, so nothing it does
+// outlives the test.
+//
+// Steps act in turn: each waits until a window of its kind is the active modal
+// window (or the active popup menu), acts on it once and is done. Watches act on
+// a window of their kind each time it is found active while the next step is not
+// for it. A message box that neither takes is answered with OK (or the button
+// given to AnswerOthers). Every message box answered is kept in `seen`.
+//
+// Each action runs from a zero timer of its own, so it may wait in a modal window
+// of its own that a later step answers; no other action starts before it has.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 #include <deque>
 #include <functional>
+#include <vector>
 
-#include "messagebox.h"
+// What a message box showed when it was answered.
+struct SeenMessage {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
 
 class ModalScript {
   public:
     ModalScript() {
         timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { Tick(); });
         timer_.start();
     }
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
 
-    // A step acts on a modal window of type T once it is the active modal window.
+    // The next step: acts on a modal window (or popup menu) of type T.
     template <class T>
     void On(std::function<void(T&)> act) {
-        steps_.push_back({[](QWidget* modal) { return qobject_cast<T*>(modal) != nullptr; },
-                          [act](QWidget* modal) { act(*qobject_cast<T*>(modal)); }});
+        steps_.push_back(HandlerFor<T>(std::move(act)));
     }
-    // Answers the next message box with `button`, keeping what it showed.
+    // The next step: answers a message box with `button`.
     void Answer(QMessageBox::StandardButton button = QMessageBox::Ok) {
-        On<QMessageBox>([this, button](QMessageBox& box) {
-            seen.push_back({true, box.icon(), box.windowTitle(), box.text()});
-            defaults.push_back(box.defaultButton() != nullptr
-                                   ? box.standardButton(box.defaultButton())
-                                   : QMessageBox::NoButton);
-            box.done(button);
-        });
+        On<QMessageBox>([this, button](QMessageBox& box) { Reply(box, button); });
     }
+    // Acts on a window of type T whenever it is the active one.
+    template <class T>
+    void Watch(std::function<void(T&)> act) {
+        watches_.push_back(HandlerFor<T>(std::move(act)));
+    }
+    // The button for message boxes no step or watch takes.
+    void AnswerOthers(QMessageBox::StandardButton button) { others_ = button; }
+    // Drops the steps and watches not yet run (message boxes are still answered):
+    // a fixture that keeps a script calls it first in its TearDown, so that no
+    // step of an ended test body runs.
+    void DropSteps() {
+        steps_.clear();
+        watches_.clear();
+    }
+
     bool Done() const { return steps_.empty(); }
+    size_t StepsLeft() const { return steps_.size(); }
 
     std::vector<SeenMessage> seen;
-    std::vector<QMessageBox::StandardButton> defaults;
 
   private:
-    void Tick() {
-        if (steps_.empty()) {
-            return;
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || !steps_.front().matches(modal)) {
-            return;
-        }
-        // Taken off first, and run from a timer of its own: an action may wait in a
-        // modal window of its own that a later step answers from this timer.
-        const Step step = steps_.front();
-        steps_.pop_front();
-        QTimer::singleShot(0, modal, [act = step.act, modal] { act(modal); });
-    }
-
-    QTimer timer_;
-    struct Step {
+    struct Handler {
         std::function<bool(QWidget*)> matches;
         std::function<void(QWidget*)> act;
     };
-    std::deque<Step> steps_;
+    template <class T>
+    static Handler HandlerFor(std::function<void(T&)> act) {
+        return {[](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                [act = std::move(act)](QWidget* w) { act(*qobject_cast<T*>(w)); }};
+    }
+
+    void Tick() {
+        if (acting_) {
+            return;  // an action put off has not started yet
+        }
+        QWidget* window = QApplication::activePopupWidget();
+        if (window == nullptr) {
+            window = QApplication::activeModalWidget();
+        }
+        if (window == nullptr || !window->isVisible()) {
+            return;
+        }
+        Handler handler;
+        bool step = false;
+        if (!steps_.empty() && steps_.front().matches(window)) {
+            handler = steps_.front();
+            steps_.pop_front();
+            step = true;
+        } else if (const Handler* watch = WatchFor(window)) {
+            handler = *watch;
+        } else if (qobject_cast<QMessageBox*>(window) != nullptr) {
+            handler.act = [this](QWidget* w) { Reply(*qobject_cast<QMessageBox*>(w), others_); };
+        } else {
+            return;
+        }
+        acting_ = true;
+        QTimer::singleShot(0, &context_, [this, handler, step, target = QPointer<QWidget>(window)] {
+            acting_ = false;
+            if (target && target->isVisible()) {
+                handler.act(target);
+            } else if (step) {
+                steps_.push_front(handler);  // the window went first: wait for the next one
+            }
+        });
+    }
+    const Handler* WatchFor(QWidget* window) const {
+        for (const Handler& w : watches_) {
+            if (w.matches(window)) {
+                return &w;
+            }
+        }
+        return nullptr;
+    }
+    void Reply(QMessageBox& box, QMessageBox::StandardButton button) {
+        SeenMessage m{box.icon(), box.windowTitle(), box.text(), box.standardButtons(),
+                      QMessageBox::NoButton};
+        if (box.defaultButton() != nullptr) {
+            m.defaultButton = box.standardButton(box.defaultButton());
+        }
+        seen.push_back(m);
+        if (QAbstractButton* b = box.button(button)) {
+            b->click();
+        } else {
+            box.done(button);
+        }
+    }
+
+    // Declared first, ended last: the timer's connection and the actions put off
+    // go with it.
+    QObject context_;
+    QTimer timer_;
+    std::deque<Handler> steps_;
+    std::vector<Handler> watches_;
+    QMessageBox::StandardButton others_ = QMessageBox::Ok;
+    bool acting_ = false;
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "media/player.h"
 #include "testsupport.h"
 
 namespace testsupport {
@@ -37,7 +38,14 @@ double PictureDifference(const QImage& a, const QImage& b, QSize at, Qt::Transfo
 bool CreateSilentPlayer(std::unique_ptr<media::Player>& player) {
     qputenv("KV_PLAYER_AO", "null");
     player = media::CreatePlayer();
+    AllowSlowLoading(*player);
     return player->LoadLibraries(QString());
+}
+
+void AllowSlowLoading(media::Player& player) {
+    auto* mpv = dynamic_cast<media::MpvPlayer*>(&player);
+    ASSERT_NE(mpv, nullptr) << "not the real player";
+    mpv->SetReadTimeout(kSlowReadMs);
 }
 
 std::unique_ptr<QWidget> ShowPlayerTarget(const QString& styleSheet) {
@@ -53,21 +61,6 @@ std::unique_ptr<QWidget> ShowPlayerTarget(const QString& styleSheet) {
 QImage Shown(const media::Player& player) {
     QWidget* video = player.VideoWindow();
     return video ? video->grab().toImage() : QImage();
-}
-
-QImage FfmpegFrame(const QString& clip, double seconds, const QString& out, FrameSeek seek,
-                   bool keep) {
-    if (!keep || !QFile::exists(out)) {
-        const QString at = QString::number(seconds, 'f', 3);
-        const QStringList args =
-            seek == FrameSeek::Input
-                ? QStringList{"-hide_banner", "-loglevel", "error",     "-y", "-ss", at,
-                              "-i",           clip,        "-frames:v", "1",  out}
-                : QStringList{"-hide_banner", "-loglevel", "error",     "-y", "-i", clip,
-                              "-ss",          at,          "-frames:v", "1",  out};
-        EXPECT_EQ(RunProgram("ffmpeg", args), 0);
-    }
-    return QImage(out);
 }
 
 void PlayerRecorder::Attach(media::Player& player) {

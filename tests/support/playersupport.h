@@ -24,24 +24,21 @@ double Seconds(Int64Pair p);
 double PictureDifference(const QImage& a, const QImage& b, QSize at = QSize(80, 60),
                          Qt::TransformationMode mode = Qt::SmoothTransformation);
 
-// Creates the real player with no audio device (KV_PLAYER_AO=null) into
-// `player`; gives whether its libraries loaded.
+// Creates the real player with no audio device (KV_PLAYER_AO=null) and a
+// generous read limit into `player`; gives whether its libraries loaded.
 bool CreateSilentPlayer(std::unique_ptr<media::Player>& player);
+
+// Lets the real player wait up to kSlowReadMs for a file to load: on a loaded
+// machine the product's limit of 10 s is too short for tests that are not about
+// it (one test checks that limit itself).
+constexpr int kSlowReadMs = 120000;
+void AllowSlowLoading(media::Player& player);
 
 // A shown widget of 320 x 240 for the player to draw into.
 std::unique_ptr<QWidget> ShowPlayerTarget(const QString& styleSheet = QString());
 
 // The picture the player's video window shows; null when it has none.
 QImage Shown(const media::Player& player);
-
-// How ffmpeg reaches the frame: by seeking the input (fast), or by decoding the
-// whole file up to it (exact also where the input seek lands late).
-enum class FrameSeek { Input, Decode };
-
-// Writes the frame ffmpeg decodes at `seconds` of `clip` to `out` (a picture
-// file) unless `keep` finds it there already, and gives it.
-QImage FfmpegFrame(const QString& clip, double seconds, const QString& out, FrameSeek seek,
-                   bool keep = false);
 
 // What the player's signals brought, in order.
 struct PlayerRecorder {

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,13 +22,17 @@ bool MakeClip(const QString& path, const ClipSpec& spec, QString* error) {
     QStringList args{"-hide_banner", "-loglevel", "error", "-y"};
     const QString seconds = QString::number(spec.seconds, 'g', 15);
     if (spec.width > 0) {
+        const QString size = QString("%1x%2").arg(spec.width).arg(spec.height);
+        const QString picture =
+            spec.marked
+                ? QString(
+                      "color=c=black:size=%1:rate=%2:duration=%3,"
+                      "drawbox=x=iw/8:y=ih/8:w=iw/4:h=ih/4:color=white:t=fill")
+                      .arg(size, spec.rate, seconds)
+                : QString("testsrc2=size=%1:rate=%2:duration=%3").arg(size, spec.rate, seconds);
         args << "-f"
              << "lavfi"
-             << "-i"
-             << QString("testsrc2=size=%1x%2:rate=%3:duration=%4")
-                    .arg(spec.width)
-                    .arg(spec.height)
-                    .arg(spec.rate, seconds);
+             << "-i" << picture;
     }
     if (spec.audio) {
         args << "-f"
@@ -84,6 +89,46 @@ int RunProgram(const QString& program, const QStringList& args, QByteArray* outp
 QByteArray FileBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QImage FfmpegFrame(const QString& clip, double seconds, const QString& out, FrameSeek seek,
+                   bool keep) {
+    if (!keep || !QFile::exists(out)) {
+        const QString at = QString::number(seconds, 'f', 3);
+        const QStringList args =
+            seek == FrameSeek::Input
+                ? QStringList{"-hide_banner", "-loglevel", "error",     "-y", "-ss", at,
+                              "-i",           clip,        "-frames:v", "1",  out}
+                : QStringList{"-hide_banner", "-loglevel", "error",     "-y", "-i", clip,
+                              "-ss",          at,          "-frames:v", "1",  out};
+        if (RunProgram("ffmpeg", args) != 0) {
+            return {};
+        }
+    }
+    return QImage(out);
+}
+
+QRectF MarkIn(const QImage& picture) {
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    int left = gray.width(), top = gray.height(), right = -1, bottom = -1;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* line = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            if (line[x] >= 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return {};
+    }
+    return QRectF(static_cast<double>(left) / gray.width(),
+                  static_cast<double>(top) / gray.height(),
+                  static_cast<double>(right + 1 - left) / gray.width(),
+                  static_cast<double>(bottom + 1 - top) / gray.height());
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -21,6 +23,10 @@ struct ClipSpec {
     int keyframeInterval = 0;  // frames between keyframes; 0: ffmpeg's default
     QString videoCodec = "libx264";
     QString audioCodec = "aac";
+    // A still picture: black, with one white box a quarter of each side large,
+    // set in from the top left corner by an eighth of each side (where a crop,
+    // a flip or a turn moves it shows), instead of ffmpeg's moving test picture.
+    bool marked = false;
 };
 
 // Generates a clip at `path`; returns false (and fills `error`) when ffmpeg fails.
@@ -31,6 +37,19 @@ int RunProgram(const QString& program, const QStringList& args, QByteArray* outp
                int timeoutMs = 120000);
 
 QByteArray FileBytes(const QString& path);
+
+// How ffmpeg reaches a frame: by seeking the input (fast), or by decoding the
+// whole file up to it (exact also where the input seek lands late).
+enum class FrameSeek { Input, Decode };
+
+// Writes the frame ffmpeg decodes at `seconds` of `clip` to `out` (a picture
+// file) unless `keep` finds it there already, and gives it.
+QImage FfmpegFrame(const QString& clip, double seconds, const QString& out, FrameSeek seek,
+                   bool keep = false);
+
+// Where the white box of a marked clip stands in `picture`: its bright pixels'
+// bounds as fractions of the picture's width and height; empty when none.
+QRectF MarkIn(const QImage& picture);
 
 // Real-world-style files, as phones, TV recorders, interrupted recordings and
 // muxers other than ffmpeg's write them. Each maker returns false (and fills

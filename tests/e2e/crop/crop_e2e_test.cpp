@@ -12,13 +12,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <memory>
 
 #include "../../widget/crop/crophelpers.h"
 #include "common/programstate.h"
 #include "media/media.h"
+#include "modalscript.h"
 #include "output/formcrop.h"
 #include "output/formvideoformat.h"
 #include "platform/propertygrid.h"
@@ -55,6 +55,7 @@ class CropE2E : public ::testing::Test {
         InstallCropDialog(*dlg, *player);
     }
     void TearDown() override {
+        script.DropSteps();
         dlg.reset();
         player.reset();
         target.reset();
@@ -81,20 +82,17 @@ class CropE2E : public ::testing::Test {
         QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
         EXPECT_TRUE(dlg->ItemCropVideo->isChecked());
         Drawn drawn;
-        QTimer::singleShot(0, [&] {
-            auto* crop = qobject_cast<FormCrop*>(QApplication::activeModalWidget());
-            if (crop == nullptr) {
-                return;
-            }
+        script.On<FormCrop>([&](FormCrop& crop) {
             drawn.opened = true;
-            drawn.snapshot = crop->Picture2;
-            drawn.picture = crop->Picture1->size();
+            drawn.snapshot = crop.Picture2;
+            drawn.picture = crop.Picture1->size();
             const QSizeF s = drawn.picture;
-            croptest::Drag(crop->Picture1, {from.x() * s.width(), from.y() * s.height()},
+            croptest::Drag(crop.Picture1, {from.x() * s.width(), from.y() * s.height()},
                            {to.x() * s.width(), to.y() * s.height()});
-            crop->btnOK->click();
+            crop.btnOK->click();
         });
         QTest::mouseClick(grid->inplaceButtonOf(dlg->ItemCropVideo), Qt::LeftButton);
+        script.DropSteps();  // the step refers to this call's `drawn`
         return drawn;
     }
 
@@ -146,6 +144,7 @@ class CropE2E : public ::testing::Test {
         return {decoder->FrameWidth(v), decoder->FrameHeight(v)};
     }
 
+    ModalScript script;
     QTemporaryDir dir;
     std::unique_ptr<QWidget> target;
     std::unique_ptr<media::Player> player;

@@ -16,7 +16,6 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "closeprogress.h"
 #include "common/programstate.h"
@@ -93,7 +92,8 @@ class CutJobE2E : public ::testing::Test {
         next_ = path;
         form_->OpenFile();
     }
-    // Moves the timeline to a fraction of its width, as a click there does.
+    // Moves the timeline to a fraction of its width, as a click there does, and
+    // waits for the player to report that it stands there.
     void SeekTo(double fraction) {
         auto* slider = form_->findChild<fendrel::KvSlider*>("KvSlider1");
         const QPointF pos(slider->width() * fraction, 5);
@@ -103,7 +103,11 @@ class CutJobE2E : public ::testing::Test {
             QMouseEvent e(type, pos, slider->mapToGlobal(pos), button, held, Qt::NoModifier);
             QApplication::sendEvent(slider, &e);
         }
-        testsupport::WaitFor([] { return false; }, 300);
+        const double target = form_->Vars().MediaDurationSec * fraction;
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return std::abs(form_->Vars().PlayPos.ToInt64() / 1e6 - target) < 0.3;
+        })) << form_->Vars().PlayPos.ToInt64() / 1e6
+            << " for " << target;
     }
     // Opens the clip and marks about 2 s to 4 s; gives the marked length.
     double OpenAndMark(const QString& path) {
@@ -156,16 +160,15 @@ TEST_F(CutJobE2E, StreamCopyAndEveryKindWriteTheMarkedSegment) {
     for (const output::TargetCommand* kind : jobs) {
         const std::string what = kind == nullptr ? "stream copy" : kind->key;
         ModalScript script;
-        CloseProgressWhen closer("File Saved!");
-        MessageBoxAnswerer failures;
+        const auto closed = CloseProgressWhen(script, "File Saved!");
         script.On<FormVideoFormat>(Choose(kind));
         Button("btnCut")->click();
         EXPECT_TRUE(script.Done()) << what;
-        EXPECT_TRUE(failures.seen.empty())
-            << what << ": " << (failures.seen.empty() ? "" : failures.seen[0].text.toStdString());
+        EXPECT_TRUE(script.seen.empty())
+            << what << ": " << (script.seen.empty() ? "" : script.seen[0].text.toStdString());
         ++counter;
         EXPECT_EQ(app::CutCounter, counter) << what;
-        EXPECT_EQ(closer.captions, QStringList{"File Saved!"}) << what;
+        EXPECT_EQ(closed->captions, QStringList{"File Saved!"}) << what;
         const QString path = OutputPath();
         EXPECT_EQ(QFileInfo(path).fileName(),
                   QString("source clip é-%1.%2").arg(counter - 1).arg(app::OutExt))
@@ -198,24 +201,17 @@ TEST_F(CutJobE2E, ProgressAndTheCompletionNoticeOfAConversion) {
     QString caption, remaining;
     script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
     // Watch the dialog until the end, then read it and close it.
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
-        if (d == nullptr) {
-            return;
+    script.Watch<FormConverting>([&](FormConverting& d) {
+        if (!d.Text1->text().isEmpty() && !elapsed.contains(d.Text1->text())) {
+            elapsed << d.Text1->text();
         }
-        if (!d->Text1->text().isEmpty() && !elapsed.contains(d->Text1->text())) {
-            elapsed << d->Text1->text();
-        }
-        if (d->BtnStop->text() == "Close") {
-            caption = d->windowTitle();
-            remaining = d->Text2->text();
-            finalBar = d->ProgressBar1->value();
-            d->BtnStop->click();
+        if (d.BtnStop->text() == "Close") {
+            caption = d.windowTitle();
+            remaining = d.Text2->text();
+            finalBar = d.ProgressBar1->value();
+            d.BtnStop->click();
         }
     });
-    watch.start();
     Button("btnCut")->click();
     EXPECT_EQ(caption, "File Saved!");
     EXPECT_EQ(remaining, "00:00:00");
@@ -242,17 +238,13 @@ TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
     bool stopped = false;
     int runningBeforeStop = 0;
     script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
-        if (d != nullptr && !stopped && !d->Text1->text().isEmpty()) {
+    script.Watch<FormConverting>([&](FormConverting& d) {
+        if (!stopped && !d.Text1->text().isEmpty()) {
             stopped = true;
             runningBeforeStop = testsupport::ChildProcesses("ffmpeg");
-            d->BtnStop->click();
+            d.BtnStop->click();
         }
     });
-    watch.start();
     Button("btnCut")->click();
     ASSERT_TRUE(stopped);
     EXPECT_EQ(runningBeforeStop, 1);

@@ -11,12 +11,11 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "common/programstate.h"
 #include "fendrel/formmain.h"
 #include "fendrelwindow.h"
-#include "messagebox.h"
+#include "modalscript.h"
 #include "slider/kvslider.h"
 #include "testsupport.h"
 
@@ -56,6 +55,7 @@ class FendrelE2E : public ::testing::Test {
         form_->show();
     }
     void TearDown() override {
+        script_.DropSteps();
         form_->close();
         form_.reset();
         qunsetenv("XDG_CONFIG_HOME");
@@ -68,21 +68,22 @@ class FendrelE2E : public ::testing::Test {
     fendrel::KvSlider* Slider() { return form_->findChild<fendrel::KvSlider*>("KvSlider1"); }
     QPushButton* Button(const char* name) { return form_->findChild<QPushButton*>(name); }
     double PlaySeconds() { return form_->Vars().PlayPos.ToInt64() / 1e6; }
+    // Waits until the player has reported a position within `within` seconds of
+    // `seconds`.
+    bool ReachesAbout(double seconds, double within = 0.3) {
+        return testsupport::WaitFor([&] { return std::abs(PlaySeconds() - seconds) < within; });
+    }
     void Mouse(QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
         QWidget* s = Slider();
         const QPointF pos(x, 5);
         QMouseEvent event(type, pos, s->mapToGlobal(pos), button, held, Qt::NoModifier);
         QApplication::sendEvent(s, &event);
     }
-    // Lets the player's events run for a while.
-    void Settle(int ms = 300) {
-        testsupport::WaitFor([] { return false; }, ms);
-    }
-
     static QTemporaryDir* clipDir_;
     static QString clip_;
     static QString secondClip_;
     static QString slowClip_;
+    ModalScript script_;  // the test's message boxes
     QTemporaryDir config_;
     QString next_;
     std::unique_ptr<fendrel::FormMain> form_;
@@ -137,11 +138,13 @@ TEST_F(FendrelE2E, ClickOnTheTimelineSeeksThere) {
 
 TEST_F(FendrelE2E, GoToButtonsGoToTheMarks) {
     Open(clip_);
+    // A click at a quarter of the timeline, then one at three quarters: the
+    // marks are taken where the player reports it stands.
     const auto seekTo = [&](double fraction) {
         const int x = static_cast<int>(Slider()->width() * fraction);
         Mouse(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
         Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
-        Settle();
+        ASSERT_TRUE(ReachesAbout(fraction * kClipUs / 1e6, 0.5)) << PlaySeconds();
     };
     seekTo(0.25);
     Button("btnSetStart")->click();
@@ -154,11 +157,9 @@ TEST_F(FendrelE2E, GoToButtonsGoToTheMarks) {
     EXPECT_GT(Slider()->SelLength(), 0);
 
     Button("btnGoStart")->click();
-    EXPECT_TRUE(testsupport::WaitFor([&] { return std::abs(PlaySeconds() - start) < 0.3; }))
-        << PlaySeconds() << " " << start;
+    EXPECT_TRUE(ReachesAbout(start)) << PlaySeconds() << " " << start;
     Button("btnGoEnd")->click();
-    EXPECT_TRUE(testsupport::WaitFor([&] { return std::abs(PlaySeconds() - end) < 0.3; }))
-        << PlaySeconds() << " " << end;
+    EXPECT_TRUE(ReachesAbout(end)) << PlaySeconds() << " " << end;
 }
 
 TEST_F(FendrelE2E, EndOfTheMediaRewindsAndPauses) {
@@ -166,14 +167,14 @@ TEST_F(FendrelE2E, EndOfTheMediaRewindsAndPauses) {
     const int x = static_cast<int>(Slider()->width() * 0.85);
     Mouse(QEvent::MouseButtonPress, x, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
-    Settle();
+    ASSERT_TRUE(ReachesAbout(0.85 * kClipUs / 1e6, 0.5)) << PlaySeconds();
     Button("btnPause")->click();
     ASSERT_EQ(Button("btnPause")->text(), ";");
     EXPECT_TRUE(testsupport::WaitFor([&] { return Button("btnPause")->text() == "4"; }, 30000));
     EXPECT_EQ(Slider()->Value(), 0);
     EXPECT_TRUE(form_->Player().IsPaused());
-    Settle();
-    EXPECT_LT(PlaySeconds(), 0.5);
+    // The rewind's position comes after the end.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return PlaySeconds() < 0.5; })) << PlaySeconds();
     EXPECT_EQ(Slider()->Value(), 0);
 }
 
@@ -189,11 +190,10 @@ TEST_F(FendrelE2E, AFileThePlayerCannotOpenGivesItsError) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(4096, 'x'));
     f.close();
-    MessageBoxAnswerer boxes;
     Open(junk);
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_FALSE(boxes.texts[0].isEmpty());
-    EXPECT_EQ(boxes.icons[0], QMessageBox::NoIcon);
+    ASSERT_EQ(script_.seen.size(), 1u);
+    EXPECT_FALSE(script_.seen[0].text.isEmpty());
+    EXPECT_EQ(script_.seen[0].icon, QMessageBox::NoIcon);
     EXPECT_EQ(app::SourceFile, "");
     EXPECT_FALSE(Slider()->Enabled());
     EXPECT_FALSE(Button("btnCut")->isEnabled());
@@ -225,15 +225,16 @@ class FendrelE2EStartup : public ::testing::Test {
         return loaded;
     }
 
+    ModalScript script_;  // the test's message boxes
     QTemporaryDir config_, programDir_, emptyPath_;
     QByteArray path_;
-    MessageBoxAnswerer boxes_;
 };
 
 TEST_F(FendrelE2EStartup, VideoLibNotFoundWithoutFfmpeg) {
     EXPECT_FALSE(Load());
-    ASSERT_EQ(boxes_.texts, QStringList{"Video lib not found"});
-    EXPECT_EQ(boxes_.icons[0], QMessageBox::Critical);
+    ASSERT_EQ(script_.seen.size(), 1u);
+    EXPECT_EQ(script_.seen[0].text, "Video lib not found");
+    EXPECT_EQ(script_.seen[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(QDir(config_.path()).exists("Korvane Software"));
 }
 
@@ -243,14 +244,14 @@ TEST_F(FendrelE2EStartup, FfmpegInTheLibraryFolderIsEnoughWithoutPath) {
     ASSERT_FALSE(ffmpeg.isEmpty());
     ASSERT_TRUE(QFile::link(ffmpeg, programDir_.path() + "/LibAV/ffmpeg"));
     EXPECT_TRUE(Load());
-    EXPECT_TRUE(boxes_.texts.isEmpty());
+    EXPECT_TRUE(script_.seen.empty());
 }
 
 TEST_F(FendrelE2E, GoToEndRightAfterAnOpenShowsTheEnd) {
     Open(clip_);
     Button("btnGoEnd")->click();
-    Settle(800);
-    EXPECT_GT(PlaySeconds(), kClipUs / 1e6 - 0.5);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return PlaySeconds() > kClipUs / 1e6 - 0.5; }))
+        << PlaySeconds();
     EXPECT_GT(Slider()->Value(), Slider()->Max() - 5);
 }
 
@@ -264,8 +265,8 @@ TEST_F(FendrelE2E, PlayAfterGoEndPlaysFromTheStart) {
         const double seconds = form_->Vars().MediaDurationSec;
         Button("btnGoEnd")->click();
         ASSERT_TRUE(testsupport::WaitFor([&] { return PlaySeconds() > seconds - 0.5; }));
-        Settle();
-        ASSERT_GT(PlaySeconds(), seconds - 0.5);  // the paused seek did not rewind
+        // The paused seek to the end is no end of play: no rewind comes.
+        ASSERT_FALSE(testsupport::WaitFor([&] { return PlaySeconds() < seconds - 0.5; }, 500));
         Button("btnPause")->click();
         EXPECT_EQ(Button("btnPause")->text(), ";");
         ASSERT_TRUE(testsupport::WaitFor([&] { return PlaySeconds() > 0 && PlaySeconds() < 1.0; }))
@@ -289,16 +290,15 @@ TEST_F(FendrelE2E, SecondFileStartsAtZero) {
     Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(testsupport::WaitFor([&] { return std::abs(PlaySeconds() - 3.0) < 0.5; }));
     Open(secondClip_);
-    Settle();
-    // 0, or the first frame's own time should the player report it.
-    EXPECT_LT(PlaySeconds(), 0.1);
+    // 0, or the first frame's own time should the player report it; no late
+    // position of the first file comes.
+    EXPECT_FALSE(testsupport::WaitFor([&] { return PlaySeconds() >= 0.1; }, 500)) << PlaySeconds();
     EXPECT_EQ(Slider()->Value(), 0);
     Button("btnSetStart")->click();
     EXPECT_LT(form_->Vars().SelStartPos.ToInt64(), 100000);
     EXPECT_EQ(form_->PanelText(2), "Start: 00:00:00.0");
     Button("btnGoStart")->click();
-    Settle();
-    EXPECT_LT(PlaySeconds(), 0.2);
+    EXPECT_FALSE(testsupport::WaitFor([&] { return PlaySeconds() >= 0.2; }, 500)) << PlaySeconds();
     EXPECT_EQ(Slider()->Value(), 0);
 }
 

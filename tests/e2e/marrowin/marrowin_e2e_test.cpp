@@ -18,7 +18,7 @@
 #include "marrowin/formmain.h"
 #include "marrowin/formwait.h"
 #include "marrowinwindow.h"
-#include "messagebox.h"
+#include "modalscript.h"
 #include "platform/singleinstance.h"
 #include "testsupport.h"
 
@@ -59,6 +59,7 @@ class MarrowinE2E : public ::testing::Test {
         form_->show();
     }
     void TearDown() override {
+        script_.DropSteps();
         form_->close();
         form_.reset();
         qunsetenv("XDG_CONFIG_HOME");
@@ -73,6 +74,7 @@ class MarrowinE2E : public ::testing::Test {
 
     static QTemporaryDir* clipDir_;
     static QString clip_;
+    ModalScript script_;  // the test's message boxes
     QTemporaryDir config_;
     QTemporaryDir files_;
     std::unique_ptr<FormMain> form_;
@@ -140,13 +142,12 @@ TEST_F(MarrowinE2E, UnusualNamesAndARejectedFile) {
         f.write("these are not video frames\n");
     }
     next_.insert(2, notMedia);
-    MessageBoxAnswerer boxes;
     form_->RunCommand(ID_ADDFILES);
-    ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts[0].startsWith("Can not open file: \n" + notMedia + "\n\nError: \n"))
-        << boxes.texts[0].toStdString();
-    EXPECT_GT(boxes.texts[0].size(),
-              QString("Can not open file: \n\n\nError: \n").size() + notMedia.size());
+    ASSERT_EQ(script_.seen.size(), 1u);
+    const QString text = script_.seen[0].text;
+    EXPECT_TRUE(text.startsWith("Can not open file: \n" + notMedia + "\n\nError: \n"))
+        << text.toStdString();
+    EXPECT_GT(text.size(), QString("Can not open file: \n\n\nError: \n").size() + notMedia.size());
     ASSERT_EQ(form_->RowCount(), names.size());
     for (int i = 0; i < names.size(); ++i) {
         EXPECT_EQ(form_->RowText(i, ColFileName), files_.path() + "/" + names[i]);
@@ -167,15 +168,26 @@ TEST_F(MarrowinE2E, DropOfAFolderAndFiles) {
 }
 
 // The running program listens under its title, so the cutting program's Join button
-// brings it forward instead of starting a second copy.
-TEST(MarrowinProgram, AnswersTheRequestToComeForward) {
-    const QString title = "Korvane Marrowin";
-    if (platform::BringRunningInstanceForward(title, 500)) {
-        GTEST_SKIP() << "another Marrowin of this user is running";
+// brings it forward instead of starting a second copy. The program and the test
+// share a runtime folder of their own: the user's Marrowin is neither asked nor
+// asking, and two runs of the test at once keep apart.
+class MarrowinProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime_.isValid());
+        qputenv("TMPDIR", runtime_.path().toUtf8());
     }
+    void TearDown() override { qunsetenv("TMPDIR"); }
+    QTemporaryDir runtime_;
+};
+
+TEST_F(MarrowinProgram, AnswersTheRequestToComeForward) {
+    const QString title = "Korvane Marrowin";
+    EXPECT_FALSE(platform::BringRunningInstanceForward(title, 500));
     QTemporaryDir config;
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", runtime_.path());
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(env);

@@ -261,13 +261,14 @@ class JoinE2E : public ::testing::Test {
     // Joins the listed files; gives the output path, "" when no job finished.
     QString Join(const char* kind) {
         ModalScript script;
-        CloseProgressWhen closer("Join Finished!");
+        const auto closed = CloseProgressWhen(script, "Join Finished!");
         script.On<FormVideoFormat>(Choose(kind));
         form_->RunCommand(ID_JOINTB);
         EXPECT_TRUE(script.Done());
-        EXPECT_EQ(closer.closed, 1);
-        EXPECT_EQ(closer.bar, 100);
-        if (closer.closed != 1) {
+        EXPECT_TRUE(script.seen.empty()) << script.seen[0].text.toStdString();
+        EXPECT_EQ(closed->closed, 1);
+        EXPECT_EQ(closed->bar, 100);
+        if (closed->closed != 1) {
             return {};
         }
         return app::OutFolder + app::OutName + "." + app::OutExt;

@@ -19,7 +19,8 @@
 
 #include "common/programstate.h"
 #include "marrowin/formplayer.h"
-#include "messagebox.h"
+#include "modalscript.h"
+#include "playersupport.h"
 #include "slider/kvslider.h"
 #include "testsupport.h"
 
@@ -52,12 +53,14 @@ class PlayerWindowE2E : public ::testing::Test {
     void SetUp() override {
         app::AppFolder = qEnvironmentVariable("KV_PROGRAM_DIR") + "/";
         player_ = media::CreatePlayer();
+        testsupport::AllowSlowLoading(*player_);
         owner_ = std::make_unique<QWidget>();
         form_ = std::make_unique<marrowin::FormPlayer>(*player_, owner_.get());
         QObject::connect(player_.get(), &media::Player::PositionChanged,
                          [this](Int64Pair p) { positions_.push_back(p.ToInt64() / 1e6); });
     }
     void TearDown() override {
+        script_.DropSteps();
         form_.reset();
         owner_.reset();
         player_.reset();
@@ -66,18 +69,13 @@ class PlayerWindowE2E : public ::testing::Test {
     // Plays `path` and runs `steps` while the window is open, then closes it.
     bool RunOpen(const QString& path, const QString& duration, const std::function<void()>& steps) {
         bool ran = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!ran && form_->isVisible() && QApplication::activeModalWidget() == form_.get()) {
-                ran = true;
-                poll.stop();
-                steps();
-                form_->close();
-            }
+        script_.On<marrowin::FormPlayer>([&](marrowin::FormPlayer& window) {
+            ran = true;
+            steps();
+            window.close();
         });
-        poll.start();
         form_->PlayFile(path, duration);
+        script_.DropSteps();  // the step refers to this call's `steps`
         return ran;
     }
 
@@ -98,8 +96,9 @@ class PlayerWindowE2E : public ::testing::Test {
         Mouse(Position(), QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
     }
     double LastPosition() const { return positions_.empty() ? -1 : positions_.back(); }
-    static void Settle(int ms = 300) {
-        testsupport::WaitFor([] { return false; }, ms);
+    // Waits until the player has reported a position within `within` seconds of `seconds`.
+    bool ReachesAbout(double seconds, double within = 0.5) {
+        return testsupport::WaitFor([&] { return std::abs(LastPosition() - seconds) < within; });
     }
     // The middle of the picture the player shows (black without a video window).
     QColor ShownCentre() const {
@@ -110,6 +109,7 @@ class PlayerWindowE2E : public ::testing::Test {
     }
 
     static QTemporaryDir* dir_;
+    ModalScript script_;  // the test's modal windows
     std::unique_ptr<media::Player> player_;
     std::unique_ptr<QWidget> owner_;
     std::unique_ptr<marrowin::FormPlayer> form_;
@@ -151,11 +151,11 @@ TEST_F(PlayerWindowE2E, SeekOnReleaseLandsNearTheTarget) {
         PauseButton()->click();
         ASSERT_EQ(PauseButton()->text(), "4");
         ReleaseAt(0.25);
-        Settle(500);
-        EXPECT_NEAR(LastPosition(), 1.0, 0.5);
+        EXPECT_TRUE(ReachesAbout(1.0)) << LastPosition();
+        EXPECT_TRUE(testsupport::WaitFor([&] { return TimeText() == "00:00:01/00:00:04"; }))
+            << TimeText().toStdString();
         EXPECT_TRUE(player_->IsPaused());
         EXPECT_EQ(PauseButton()->text(), "4");
-        EXPECT_EQ(TimeText(), "00:00:01/00:00:04");
     }));
 }
 
@@ -166,8 +166,8 @@ TEST_F(PlayerWindowE2E, EndOfTheMediaRewindsAndPauses) {
         EXPECT_EQ(Position()->Value(), 0);
         EXPECT_EQ(Position()->SelLength(), 0);
         EXPECT_TRUE(player_->IsPaused());
-        Settle(500);
-        EXPECT_LT(LastPosition(), 0.5);
+        // The rewind's position comes after the end.
+        EXPECT_TRUE(testsupport::WaitFor([&] { return LastPosition() < 0.5; })) << LastPosition();
         EXPECT_EQ(Position()->Value(), 0);
         EXPECT_TRUE(TimeText().endsWith("/00:00:04")) << TimeText().toStdString();
     }));
@@ -181,10 +181,9 @@ TEST_F(PlayerWindowE2E, ReleaseBeyondTheEndWhilePausedStaysAtTheEnd) {
         Mouse(Position(), QEvent::MouseButtonPress, 10, Qt::LeftButton, Qt::LeftButton);
         Mouse(Position(), QEvent::MouseMove, beyond, Qt::NoButton, Qt::LeftButton);
         Mouse(Position(), QEvent::MouseButtonRelease, beyond, Qt::LeftButton, Qt::NoButton);
-        Settle(800);
+        EXPECT_TRUE(ReachesAbout(4.0)) << LastPosition();
         EXPECT_EQ(Position()->Value(), 40);
         EXPECT_EQ(Position()->SelLength(), 40);
-        EXPECT_NEAR(LastPosition(), 4.0, 0.5);
         EXPECT_TRUE(player_->IsPaused());
     }));
 }
@@ -204,11 +203,11 @@ TEST_F(PlayerWindowE2E, ClosingAndPlayingAgainStartsAtZero) {
 }
 
 TEST_F(PlayerWindowE2E, AFileThePlayerCannotOpenLeavesAHarmlessBlackWindow) {
-    MessageBoxAnswerer boxes;
     ASSERT_TRUE(RunOpen(Path("notes.mp4"), "00:00:00", [&] {
-        ASSERT_EQ(boxes.texts.size(), 1);
-        EXPECT_TRUE(boxes.texts[0].contains("cannot be played")) << boxes.texts[0].toStdString();
-        EXPECT_EQ(boxes.icons[0], QMessageBox::NoIcon);
+        ASSERT_EQ(script_.seen.size(), 1u);
+        EXPECT_TRUE(script_.seen[0].text.contains("cannot be played"))
+            << script_.seen[0].text.toStdString();
+        EXPECT_EQ(script_.seen[0].icon, QMessageBox::NoIcon);
         EXPECT_EQ(form_->windowTitle(), Path("notes.mp4"));
         EXPECT_EQ(ShownCentre(), QColor(Qt::black));
         EXPECT_EQ(Position()->Max(), 1000);
@@ -220,11 +219,16 @@ TEST_F(PlayerWindowE2E, AFileThePlayerCannotOpenLeavesAHarmlessBlackWindow) {
         Mouse(volume, QEvent::MouseButtonPress, 20, Qt::LeftButton, Qt::LeftButton);
         Mouse(volume, QEvent::MouseButtonRelease, 20, Qt::LeftButton, Qt::NoButton);
         QTest::mouseClick(form_->findChild<QLabel*>("PicMute"), Qt::LeftButton);
-        Settle(1200);  // a tick of the display-size timer as well
+        // A tick of the display-size timer as well.
+        int ticks = 0;
+        QObject scope;
+        QObject::connect(form_->findChild<QTimer*>("Timer1"), &QTimer::timeout, &scope,
+                         [&] { ++ticks; });
+        EXPECT_TRUE(testsupport::WaitFor([&] { return ticks > 0; }));
         EXPECT_EQ(ShownCentre(), QColor(Qt::black));
         EXPECT_EQ(player_->PlayState(), 0);
     }));
-    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(script_.seen.size(), 1u);
     // The good file plays after it.
     ASSERT_TRUE(RunOpen(Path("beach day.mp4"), "00:00:04", [&] {
         EXPECT_TRUE(testsupport::WaitFor([&] { return LastPosition() >= 0.5; }));

@@ -8,13 +8,13 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <functional>
 
 #include "common/programstate.h"
 #include "marrowin/formplayer.h"
+#include "modalscript.h"
+#include "playersupport.h"
 #include "slider/kvslider.h"
 #include "testsupport.h"
 
@@ -64,47 +64,33 @@ class RealWorldFiles : public ::testing::TestWithParam<const char*> {
 
 TEST_P(RealWorldFiles, PlayTheirFullLengthInThePreviewWindow) {
     app::AppFolder = qEnvironmentVariable("KV_PROGRAM_DIR") + "/";
+    ModalScript script;
     auto player = media::CreatePlayer();
+    testsupport::AllowSlowLoading(*player);
     QWidget owner;
     marrowin::FormPlayer form(*player, &owner);
-    QStringList messages;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            messages << box->text();
-            box->done(QMessageBox::Ok);
-        }
-    });
-    answer.start();
 
-    const QString path = Path(GetParam());
     bool ran = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (ran || QApplication::activeModalWidget() != &form) {
-            return;
-        }
+    script.On<marrowin::FormPlayer>([&](marrowin::FormPlayer& window) {
         ran = true;
-        poll.stop();
-        auto* position = form.findChild<marrowin::KvSlider*>("KvSlider1");
-        auto* label = form.findChild<QLabel*>("Label1");
+        auto* position = window.findChild<marrowin::KvSlider*>("KvSlider1");
+        auto* label = window.findChild<QLabel*>("Label1");
         // About 4 s long (the killed recording a little less).
         EXPECT_GE(position->Max(), 30);
         EXPECT_LE(position->Max(), 40);
         EXPECT_TRUE(testsupport::WaitFor([&] { return label->text() == "00:00:02/00:00:04"; }))
             << label->text().toStdString();
         QWidget* video = player->VideoWindow();
-        ASSERT_NE(video, nullptr);
-        const QImage shown = video->grab().toImage();
-        EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::black));
-        form.close();
+        EXPECT_NE(video, nullptr);
+        if (video != nullptr) {
+            const QImage shown = video->grab().toImage();
+            EXPECT_NE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::black));
+        }
+        window.close();
     });
-    poll.start();
-    form.PlayFile(path, "00:00:04");
+    form.PlayFile(Path(GetParam()), "00:00:04");
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join("\n").toStdString();
+    EXPECT_TRUE(script.seen.empty()) << script.seen[0].text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RealWorldFiles,

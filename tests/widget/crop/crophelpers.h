@@ -19,25 +19,35 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace croptest {
 
-// Writes a JPEG of the frame at `frame` size, as the real player's SaveFrame
-// does, or writes nothing and gives false when `fails`.
+// The player double with a file open whose frame, a ramp from dark to red left
+// to right and to blue top to bottom, SaveFrame writes as a JPEG of the frame
+// size, as the real player does; nothing when `fails`.
 class SnapshotPlayer : public fakemedia::FakePlayer {
   public:
-    SnapshotPlayer() : FakePlayer(std::make_shared<fakemedia::CallLog>()) {}
-    QSize frame{320, 240};
+    SnapshotPlayer() : FakePlayer(std::make_shared<fakemedia::CallLog>()) { OpenAt({320, 240}); }
     bool fails = false;
     QStringList saved;
 
+    // Opens a file whose frame is `frame`.
+    void OpenAt(QSize frame) {
+        width = frame.width();
+        height = frame.height();
+        Open("/clips/holiday.mp4", nullptr, true);
+    }
     bool SaveFrame(const QString& jpegPath) override {
         saved << jpegPath;
+        return FakePlayer::SaveFrame(jpegPath);
+    }
+
+  protected:
+    bool WriteFrame(const QString& jpegPath) override {
         if (fails) {
             return false;
         }
-        QImage picture(frame, QImage::Format_RGB32);
-        for (int y = 0; y < frame.height(); ++y) {
-            for (int x = 0; x < frame.width(); ++x) {
-                picture.setPixel(
-                    x, y, qRgb(40 + x * 150 / frame.width(), 60, 40 + y * 150 / frame.height()));
+        QImage picture(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                picture.setPixel(x, y, qRgb(40 + x * 150 / width, 60, 40 + y * 150 / height));
             }
         }
         return picture.save(jpegPath, "JPEG");

@@ -11,11 +11,11 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 #include "common/programstate.h"
 #include "crophelpers.h"
+#include "modalscript.h"
 #include "output/formcrop.h"
 #include "output/formvideoformat.h"
 #include "platform/propertygrid.h"
@@ -41,6 +41,7 @@ class CropDialog : public ::testing::Test {
         dlg = std::make_unique<FormVideoFormat>(OutputVariant::Fendrel);
     }
     void TearDown() override {
+        script.DropSteps();
         crop.reset();
         dlg.reset();
     }
@@ -69,6 +70,7 @@ class CropDialog : public ::testing::Test {
         return crop->Picture1->image.pixel(x, y) == crop->Picture2.pixel(x, y);
     }
 
+    ModalScript script;
     QTemporaryDir temp;
     SnapshotPlayer player;
     std::unique_ptr<FormVideoFormat> dlg;
@@ -317,7 +319,7 @@ TEST_F(CropDialog, CancelAndTheCloseBoxLeaveTheItems) {
 TEST_F(CropDialog, AnamorphicSnapshotMapsToStoredPixels) {
     app::SourceWidth = 720;
     app::SourceHeight = 576;
-    player.frame = QSize(1024, 576);
+    player.OpenAt({1024, 576});  // a frame that arrives at its display size
 
     Open();
     EXPECT_EQ(crop->Picture1->size(), QSize(1024, 576));
@@ -347,7 +349,7 @@ TEST_F(CropDialog, AnamorphicSnapshotMapsToStoredPixels) {
 TEST_F(CropDialog, SnapshotAtTheStoredSizeIsUsedAsItIs) {
     app::SourceWidth = 720;
     app::SourceHeight = 576;
-    player.frame = QSize(720, 576);
+    player.OpenAt({720, 576});
     Open();
     Drag(Pic(), {360, 50}, {720, 576});
     crop->btnOK->click();
@@ -406,17 +408,15 @@ TEST_F(CropDialog, TheGridsCropButtonsOpenIt) {
         ASSERT_NE(button, nullptr);
         QPointer<FormCrop> opened;
         bool modal = false;
-        QTimer::singleShot(0, [&] {
-            opened = qobject_cast<FormCrop*>(QApplication::activeModalWidget());
-            if (opened == nullptr) {
-                return;
-            }
-            modal = opened->isModal();
-            Drag(opened->Picture1, c.from, c.to);
-            (c.ok ? opened->btnOK : opened->btnCancel)->click();
+        script.On<FormCrop>([&](FormCrop& d) {
+            opened = &d;
+            modal = d.isModal();
+            Drag(d.Picture1, c.from, c.to);
+            (c.ok ? d.btnOK : d.btnCancel)->click();
         });
         const int before = player.saved.size();
         QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(script.Done());
         ASSERT_TRUE(opened.isNull());  // gone once closed
         EXPECT_TRUE(modal);
         EXPECT_EQ(player.saved.size(), before + 1);
@@ -425,15 +425,9 @@ TEST_F(CropDialog, TheGridsCropButtonsOpenIt) {
 
     // Without video the dialog does not open and no snapshot is taken.
     app::SourceHasVideo = false;
-    QString message;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            message = box->text();
-            box->accept();
-        }
-    });
     const int before = player.saved.size();
     QTest::mouseClick(grid->inplaceButtonOf(dlg->ItemCropTop), Qt::LeftButton);
-    EXPECT_EQ(message, "There is no video");
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, "There is no video");
     EXPECT_EQ(player.saved.size(), before);
 }

@@ -11,9 +11,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-#include "answers.h"
 #include "common/programstate.h"
-#include "media/media.h"
+#include "fakemedia.h"
+#include "modalscript.h"
 #include "output/cutaccept.h"
 #include "output/formvideoformat.h"
 #include "platform/propertygrid.h"
@@ -27,32 +27,23 @@ void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
-// A decoder that holds an opened source and counts the questions about its audio.
-class CountingDecoder : public media::Decoder {
+// The decoder double with the source open, counting the questions about its audio.
+class CountingDecoder : public fakemedia::FakeDecoder {
   public:
-    int audioIndex = 1;
-    int channels = 2;
+    CountingDecoder() : FakeDecoder(std::make_shared<fakemedia::CallLog>()) {
+        width = 640;
+        height = 360;
+    }
     mutable int audioQuestions = 0;
 
-    bool Open(const QString&) override { return true; }
-    void Close() override {}
-    QString LastError() const override { return {}; }
-    int VideoStreamIndex() const override { return 0; }
     int AudioStreamIndex() const override {
         ++audioQuestions;
-        return audioIndex;
+        return FakeDecoder::AudioStreamIndex();
     }
-    int FrameWidth(int) const override { return 640; }
-    int FrameHeight(int) const override { return 360; }
-    QString VideoCodecName(int) const override { return "h264"; }
-    QString AudioCodecName(int) const override { return "aac"; }
     int AudioChannels(int stream) const override {
         ++audioQuestions;
-        return stream == audioIndex ? channels : 0;
+        return FakeDecoder::AudioChannels(stream);
     }
-    int VideoStreamCount() const override { return 1; }
-    Int64Pair FileSize() const override { return {}; }
-    Int64Pair Duration() const override { return {}; }
 };
 
 class CutAccept : public ::testing::Test {
@@ -89,10 +80,12 @@ class CutAccept : public ::testing::Test {
             return QString();
         });
         dlg->show();
+        ASSERT_TRUE(decoder.Open(source));
     }
 
     void Convert() { dlg->Option2->setChecked(true); }
 
+    ModalScript script;  // the test's message boxes
     QTemporaryDir dir;
     QString folder;
     QString source;
@@ -104,9 +97,8 @@ class CutAccept : public ::testing::Test {
 TEST_F(CutAccept, StreamCopyLeavesTheJobInTheProgramWideVariables) {
     EXPECT_EQ(dlg->TextFileName->text(), "holiday-1");
     dlg->TextFolder->setText("  " + folder + "  ");
-    Answers answers;
     EXPECT_TRUE(output::PrepareCutJob(*dlg, decoder));
-    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_TRUE(script.seen.empty());
     EXPECT_EQ(app::OutName, "holiday-1");
     EXPECT_EQ(app::OutFolder, folder + "/");
     EXPECT_EQ(dlg->TextFolder->text(), folder + "/");
@@ -123,7 +115,6 @@ TEST_F(CutAccept, StreamCopyLeavesTheJobInTheProgramWideVariables) {
 
 TEST_F(CutAccept, ConversionAtStartUp) {
     Convert();
-    Answers answers;
     EXPECT_TRUE(output::PrepareCutJob(*dlg, decoder));
     EXPECT_EQ(app::JobParams,
               "-vcodec libx264 -vpre libx264-veryfast -vb 1536k -ab 128k -ar 44100 -s 640x360 "
@@ -131,7 +122,7 @@ TEST_F(CutAccept, ConversionAtStartUp) {
     EXPECT_EQ(app::OutExt, "mp4");
     EXPECT_FALSE(app::StreamCopyJob);
     EXPECT_GT(decoder.audioQuestions, 0);
-    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_TRUE(script.seen.empty());
 
     // Again after a failed start: the same string, the same length.
     dlg->show();
@@ -163,12 +154,11 @@ TEST_F(CutAccept, ChannelsFromTheDecoderOnlyOnAuto) {
 
 TEST_F(CutAccept, EmptyNameIsRefused) {
     dlg->TextFileName->setText("   ");
-    Answers answers;
     EXPECT_FALSE(output::PrepareCutJob(*dlg, decoder));
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].text, "Invalid file name!");
-    EXPECT_EQ(answers.shown[0].title, "Error");
-    EXPECT_EQ(answers.shown[0].icon, QMessageBox::Critical);
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, "Invalid file name!");
+    EXPECT_EQ(script.seen[0].title, "Error");
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
     EXPECT_EQ(dlg->TextFileName->text(), "");
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(app::OutName, "before");
@@ -183,12 +173,12 @@ TEST_F(CutAccept, MissingOrTooShortFolderIsRefusedAndTheBrowserOpens) {
         dlg->TextFolder->setText(typed);
         browsed = 0;
         app::OutName = "before";
-        Answers answers;
+        script.seen.clear();
         EXPECT_FALSE(output::PrepareCutJob(*dlg, decoder)) << typed.toStdString();
-        ASSERT_EQ(answers.shown.size(), 1u);
-        EXPECT_EQ(answers.shown[0].text, "Invalid path!");
-        EXPECT_EQ(answers.shown[0].title, "Error");
-        EXPECT_EQ(answers.shown[0].icon, QMessageBox::Critical);
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text, "Invalid path!");
+        EXPECT_EQ(script.seen[0].title, "Error");
+        EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
         EXPECT_EQ(browsed, 1);
         EXPECT_TRUE(dlg->TextFolder->text().endsWith("/"));
         // The name was taken; nothing else changed.
@@ -198,7 +188,6 @@ TEST_F(CutAccept, MissingOrTooShortFolderIsRefusedAndTheBrowserOpens) {
         EXPECT_TRUE(dlg->isVisible());
     }
     dlg->TextFolder->setText("");
-    Answers answers;
     output::PrepareCutJob(*dlg, decoder);
     EXPECT_EQ(dlg->TextFolder->text(), "/");
 }
@@ -207,12 +196,11 @@ TEST_F(CutAccept, GridValueTheEncoderCouldNotReadIsRefusedAndShown) {
     Convert();
     dlg->ItemVideoBitrate->setValue("k");
     ASSERT_FALSE(dlg->GridShown);
-    Answers answers;
     EXPECT_FALSE(output::PrepareCutJob(*dlg, decoder));
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].title, "Error");
-    EXPECT_EQ(answers.shown[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(answers.shown[0].text.startsWith("Video Bitrate \"k\" is not a bit rate."));
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].title, "Error");
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(script.seen[0].text.startsWith("Video Bitrate \"k\" is not a bit rate."));
     EXPECT_TRUE(dlg->GridShown);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(app::JobParams, "before");
@@ -228,7 +216,6 @@ TEST_F(CutAccept, FrameRateTypedWithTheLocaleReachesTheStringWithAPoint) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Convert();
     dlg->ItemFrameRate->setValue("25,5");
-    Answers answers;
     const bool prepared = output::PrepareCutJob(*dlg, decoder);
     QLocale::setDefault(previous);
     if (qEnvironmentVariable("LC_ALL").startsWith("de_DE")) {
@@ -253,24 +240,25 @@ TEST_F(CutAccept, ExistingOutputIsReplacedOnlyWhenTheUserSaysSo) {
     f.close();
 
     {
-        Answers answers({QMessageBox::No});
+        script.Answer(QMessageBox::No);
         EXPECT_FALSE(output::PrepareCutJob(*dlg, decoder));
-        ASSERT_EQ(answers.shown.size(), 1u);
-        EXPECT_EQ(answers.shown[0].icon, QMessageBox::Question);
-        EXPECT_EQ(answers.shown[0].title, "File exists");
-        EXPECT_EQ(answers.shown[0].text,
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].icon, QMessageBox::Question);
+        EXPECT_EQ(script.seen[0].title, "File exists");
+        EXPECT_EQ(script.seen[0].text,
                   "'" + existing + "' already exists.\nDo you want to replace it?");
-        EXPECT_EQ(answers.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
-        EXPECT_EQ(answers.shown[0].defaultButton, QMessageBox::No);
+        EXPECT_EQ(script.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(script.seen[0].defaultButton, QMessageBox::No);
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(app::JobParams, "before");
         EXPECT_EQ(app::OutExt, "before");
         EXPECT_TRUE(app::JobCancelled);
     }
     {
-        Answers answers({QMessageBox::Yes});
+        script.seen.clear();
+        script.Answer(QMessageBox::Yes);
         EXPECT_TRUE(output::PrepareCutJob(*dlg, decoder));
-        EXPECT_EQ(answers.shown.size(), 1u);
+        EXPECT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(app::OutExt, "mkv");
         EXPECT_FALSE(dlg->isVisible());
     }
@@ -286,11 +274,10 @@ TEST_F(CutAccept, TheSourceItselfIsNeverTheOutput) {
     const QString same = dir.path() + "/holiday.mkv";
     QFile::rename(source, same);
     app::SourceFile = same;
-    Answers answers;
     EXPECT_FALSE(output::PrepareCutJob(*dlg, decoder));
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(answers.shown[0].text,
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(script.seen[0].text,
               "'" + same +
                   "' is the file being cut and cannot be written over. Please choose another file "
                   "name or folder.");
@@ -303,12 +290,11 @@ TEST_F(CutAccept, WrongCropIsToldAndTheJobGoesOnWithoutCrop) {
     dlg->ItemCropVideo->setChecked(true);
     dlg->ItemCropLeft->setValue("400");
     dlg->ItemCropRight->setValue("400");
-    Answers answers;
     EXPECT_TRUE(output::PrepareCutJob(*dlg, decoder));
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].text, "Wrong crop settings");
-    EXPECT_EQ(answers.shown[0].title, "Error");
-    EXPECT_EQ(answers.shown[0].icon, QMessageBox::Information);
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, "Wrong crop settings");
+    EXPECT_EQ(script.seen[0].title, "Error");
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Information);
     EXPECT_EQ(app::JobParams,
               "-vcodec libx264 -vpre libx264-veryfast -vb 1536k -ab 128k -ar 44100 -qmin 1 -qmax "
               "31 -TimeLength 12.7 -threads 2");

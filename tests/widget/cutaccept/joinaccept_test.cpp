@@ -9,10 +9,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include "output/formatmenu.h"
 
-#include "answers.h"
 #include "common/programstate.h"
+#include "modalscript.h"
+#include "output/formatmenu.h"
 #include "output/formvideoformat.h"
 #include "output/joinaccept.h"
 
@@ -42,6 +42,7 @@ class JoinAccept : public ::testing::Test {
         dlg->TextFileName->setText("a-join");
     }
 
+    ModalScript script;  // the test's message boxes
     QTemporaryDir dir;
     std::vector<JoinRow> rows;
     std::unique_ptr<FormVideoFormat> dlg;
@@ -51,9 +52,8 @@ class JoinAccept : public ::testing::Test {
 TEST_F(JoinAccept, NeitherOptionSelectedBuildsAConvertJoin) {
     ASSERT_FALSE(dlg->Option1->isChecked());
     ASSERT_FALSE(dlg->Option2->isChecked());
-    Answers answers;
     EXPECT_TRUE(output::PrepareJoinJob(*dlg, rows));
-    EXPECT_TRUE(answers.shown.empty());
+    EXPECT_TRUE(script.seen.empty());
     EXPECT_EQ(app::JobParams,
               "-ac 2 -vcodec libx264 -vpre libx264-veryfast -vb 2048k -ab 128k -ar 44100 -join");
     EXPECT_EQ(app::OutExt, "mp4");
@@ -73,13 +73,12 @@ TEST_F(JoinAccept, StreamCopyOfOneFormat) {
 TEST_F(JoinAccept, StreamCopyOfDifferentFormatsSelectsConversion) {
     dlg->Option1->setChecked(true);
     rows[1].audioCodec = "mp3";
-    Answers answers;
     EXPECT_FALSE(output::PrepareJoinJob(*dlg, rows));
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].title, "Not same format");
-    EXPECT_EQ(answers.shown[0].text,
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].title, "Not same format");
+    EXPECT_EQ(script.seen[0].text,
               "To use the 'Direct copy stream' function, all video files must be same format");
-    EXPECT_EQ(answers.shown[0].icon, QMessageBox::Information);
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Information);
     EXPECT_TRUE(dlg->Option2->isChecked());
     EXPECT_TRUE(dlg->ComboFormat->isEnabled());
     EXPECT_TRUE(dlg->isVisible());
@@ -99,19 +98,18 @@ TEST_F(JoinAccept, StreamCopyOfDifferentFormatsSelectsConversion) {
 TEST_F(JoinAccept, NameAndFolderChecks) {
     dlg->TextFileName->setText(" ");
     {
-        Answers answers;
         EXPECT_FALSE(output::PrepareJoinJob(*dlg, rows));
-        ASSERT_EQ(answers.shown.size(), 1u);
-        EXPECT_EQ(answers.shown[0].text, "Invalid file name!");
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text, "Invalid file name!");
         EXPECT_EQ(app::OutName, "before");
     }
     dlg->TextFileName->setText("joined");
     dlg->TextFolder->setText("");
     {
-        Answers answers;
+        script.seen.clear();
         EXPECT_FALSE(output::PrepareJoinJob(*dlg, rows));
-        ASSERT_EQ(answers.shown.size(), 1u);
-        EXPECT_EQ(answers.shown[0].text, "Invalid path!");
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text, "Invalid path!");
         EXPECT_EQ(dlg->TextFolder->text(), "/");
         EXPECT_EQ(browsed, 1);
         EXPECT_EQ(app::OutName, "joined");
@@ -123,24 +121,23 @@ TEST_F(JoinAccept, ExistingOutputAndListedFiles) {
     QFile f(dir.path() + "/a-join.mp4");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    {
-        Answers answers({QMessageBox::No});
-        EXPECT_FALSE(output::PrepareJoinJob(*dlg, rows));
-        ASSERT_EQ(answers.shown.size(), 1u);
-        EXPECT_EQ(answers.shown[0].icon, QMessageBox::Question);
-        EXPECT_EQ(answers.shown[0].defaultButton, QMessageBox::No);
-        EXPECT_EQ(app::JobParams, "before");
-    }
+    script.Answer(QMessageBox::No);
+    EXPECT_FALSE(output::PrepareJoinJob(*dlg, rows));
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Question);
+    EXPECT_EQ(script.seen[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(app::JobParams, "before");
+
     // An output that is one of the listed files is refused without a question.
     QFile b(rows[1].path);
     ASSERT_TRUE(b.open(QIODevice::WriteOnly));
     b.close();
     dlg->TextFileName->setText("b");
-    Answers answers;
+    script.seen.clear();
     EXPECT_FALSE(output::PrepareJoinJob(*dlg, rows));
-    ASSERT_EQ(answers.shown.size(), 1u);
-    EXPECT_EQ(answers.shown[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(answers.shown[0].text.contains("is one of the files to join"));
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(script.seen[0].text.contains("is one of the files to join"));
 }
 
 }  // namespace

@@ -61,7 +61,6 @@ class Cut : public FendrelFixture {
 
     QTemporaryDir outDir;
     std::unique_ptr<fendrel::CutCommand> cut;
-    ModalScript script;
     int prepared = 0;
 };
 

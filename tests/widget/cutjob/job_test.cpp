@@ -164,14 +164,14 @@ TEST_F(Job, EndEventsThatAnnounceNothing) {
     };
     for (const Case& c : cases) {
         Make();
-        ModalScript local;
+        script.seen.clear();
         bool closed = false;
         QString caption;
         bool popup = false;
-        local.On<FormConverting>([&](FormConverting& d) {
+        script.On<FormConverting>([&](FormConverting& d) {
             encoder->RaiseProgress(1048576, 2500000, 10000000);
             if (c.message) {
-                local.Answer();
+                script.Answer();
             }
             encoder->RaiseFinished(c.index, c.finished, c.error, "Conversion failed: boom");
             caption = d.windowTitle();
@@ -182,15 +182,16 @@ TEST_F(Job, EndEventsThatAnnounceNothing) {
             }
         });
         job->RunJob(Conversion());
+        EXPECT_TRUE(script.Done()) << c.what;
         EXPECT_EQ(caption, "Please wait...") << c.what;
         EXPECT_FALSE(popup) << c.what;
         EXPECT_EQ(alerts, 0) << c.what;
         EXPECT_EQ(closed, c.closes) << c.what;
-        ASSERT_EQ(local.seen.size(), c.message ? 1u : 0u) << c.what;
+        ASSERT_EQ(script.seen.size(), c.message ? 1u : 0u) << c.what;
         if (c.message) {
-            EXPECT_EQ(local.seen[0].text, "Conversion failed: boom");
-            EXPECT_EQ(local.seen[0].title, "Korvane Fendrel");
-            EXPECT_EQ(local.seen[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(script.seen[0].text, "Conversion failed: boom");
+            EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
+            EXPECT_EQ(script.seen[0].icon, QMessageBox::Warning);
             EXPECT_FALSE(job->TaskbarManager().Visible());
         }
     }

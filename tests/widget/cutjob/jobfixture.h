@@ -29,6 +29,7 @@ class JobFixture : public ::testing::Test, protected ControlledJobDesktop {
         app::OutFolder = "/out/";
     }
     void TearDown() override {
+        script.DropSteps();
         job.reset();
         owner.reset();
     }
@@ -58,10 +59,10 @@ class JobFixture : public ::testing::Test, protected ControlledJobDesktop {
     }
     QStringList EncoderCalls() const { return log->Starting("Encoder."); }
 
+    ModalScript script;  // the test's modal windows
     std::shared_ptr<fakemedia::CallLog> log;
     std::unique_ptr<fakemedia::FakeEncoder> encoder;
     std::unique_ptr<QWidget> owner;
     std::unique_ptr<output::JobProgress> job;
-    ModalScript script;
     std::vector<platform::LauncherEntryUpdate> taskbarUpdates;
 };

@@ -12,6 +12,7 @@
 
 #include "fakemedia.h"
 #include "fendrel/formmain.h"
+#include "modalscript.h"
 #include "slider/kvslider.h"
 
 class FendrelFixture : public ::testing::Test {
@@ -23,6 +24,7 @@ class FendrelFixture : public ::testing::Test {
         log = std::make_shared<fakemedia::CallLog>();
     }
     void TearDown() override {
+        script.DropSteps();
         form.reset();
         qunsetenv("XDG_CONFIG_HOME");
     }
@@ -102,6 +104,7 @@ class FendrelFixture : public ::testing::Test {
         return n;
     }
 
+    ModalScript script;  // the test's modal windows
     QTemporaryDir config;
     QTemporaryDir programDir;
     std::shared_ptr<fakemedia::CallLog> log;

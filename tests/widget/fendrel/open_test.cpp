@@ -7,7 +7,6 @@
 #include "common/programstate.h"
 #include "fendrel/mainlogic.h"
 #include "fixture.h"
-#include "messagebox.h"
 
 namespace {
 
@@ -145,14 +144,13 @@ TEST_F(Open, FileThePlayerCannotOpenGivesItsErrorAndTheNoFileState) {
     player->RaisePosition(30000000);
     Child<QPushButton>("btnSetStart")->click();
     const int width = app::SourceWidth;
-    MessageBoxAnswerer boxes;
     player->openResult = false;
     player->error = "Failed to open /m/bad.xyz: unknown format";
     OpenFile("/m/bad.xyz");
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].text, "Failed to open /m/bad.xyz: unknown format");
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
-    EXPECT_EQ(boxes.seen[0].title, "Korvane Fendrel");
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, "Failed to open /m/bad.xyz: unknown format");
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
     EXPECT_EQ(form->windowTitle(), "");
     EXPECT_EQ(app::SourceFile, "");
     EXPECT_FALSE(Slider()->Enabled());
@@ -185,8 +183,6 @@ TEST_F(Open, DecoderFailureTakesTheFrameSizeAndVideoFromThePlayer) {
     Loaded();
     decoder->openResult = false;
     for (const auto& c : cases) {
-        // The decoder's answers belong to no file here and must not count.
-        decoder->videoCount = c.hasVideo ? 0 : 1;
         player->width = c.width;
         player->height = c.height;
         OpenFile("/m/odd.ts");
@@ -194,6 +190,8 @@ TEST_F(Open, DecoderFailureTakesTheFrameSizeAndVideoFromThePlayer) {
         EXPECT_EQ(app::SourceHeight, c.height);
         EXPECT_EQ(app::SourceHasVideo, c.hasVideo) << c.width;
         EXPECT_EQ(app::SourceFile, "/m/odd.ts");
+        // The decoder knows no file size then.
+        EXPECT_EQ(app::SourceBitrate, 0);
     }
 }
 

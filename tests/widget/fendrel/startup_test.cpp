@@ -8,7 +8,6 @@
 #include "common/programstate.h"
 #include "common/settings.h"
 #include "fixture.h"
-#include "messagebox.h"
 #include "platform/registry.h"
 
 namespace {
@@ -95,10 +94,9 @@ TEST_F(Startup, AnyNonEmptyFirstStartTextMeansNoHelp) {
 }
 
 TEST_F(Startup, MissingHelpFileIsSkippedSilently) {
-    MessageBoxAnswerer boxes;
     Loaded();
     EXPECT_TRUE(openedDocuments.isEmpty());
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(script.seen.empty());
 }
 
 TEST_F(Startup, OutPathIsWrittenBackAsRead) {
@@ -167,15 +165,15 @@ TEST_F(Startup, VideoLibNotFoundEndsBeforeAnyWindowAndWritesNothing) {
     for (const LibraryCase& c : cases) {
         SCOPED_TRACE(c.name);
         log->calls.clear();
-        MessageBoxAnswerer boxes;
+        script.seen.clear();
         Make();
         encoder->loadResult = c.encoderLoads;
         player->loadResult = c.playerLoads;
         EXPECT_FALSE(form->Load());
-        ASSERT_EQ(boxes.seen.size(), 1u);
-        EXPECT_EQ(boxes.seen[0].text, "Video lib not found");
-        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
-        EXPECT_EQ(boxes.seen[0].title, "Korvane Fendrel");
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text, "Video lib not found");
+        EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
         EXPECT_EQ(log->calls.join('\n').contains("Player.LoadLibraries"), c.playerAsked);
         EXPECT_FALSE(form->isVisible());
         form->close();

@@ -50,7 +50,7 @@ TEST_F(Transport, EndOfMediaRewindsAndPausesAndKeepsTheTimeText) {
     Child<QPushButton>("btnPause")->click();
     player->RaisePosition(90200000);
     log->calls.clear();
-    player->RaiseState(5);
+    player->RaiseEnd();
     EXPECT_EQ(log->calls, (QStringList{"Seek 0 4 1", "Pause"}));
     EXPECT_EQ(Slider()->Value(), 0);
     EXPECT_EQ(Child<QPushButton>("btnPause")->text(), "4");

@@ -8,11 +8,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 
 #include "fendrel/mainlogic.h"
 #include "fixture.h"
-#include "messagebox.h"
+#include "modalscript.h"
 #include "platform/formflash.h"
 #include "platform/singleinstance.h"
 #include "testsupport.h"
@@ -135,21 +134,20 @@ TEST_F(Window, AboutBoxShowsTheTitleAndClosesOnAClick) {
     QString title, version;
     int interval = 0;
     bool topmost = false, active = false;
-    QTimer::singleShot(50, [&] {
-        auto* box = qobject_cast<FormFlash*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        version = box->LabelVer()->text();
-        interval = box->Timer1()->interval();
-        active = box->Timer1()->isActive();
-        topmost = box->windowFlags() & Qt::WindowStaysOnTopHint;
-        EXPECT_EQ(box->size(), QSize(416, 228));
-        EXPECT_EQ(box->LabelVer()->pos(), QPoint(349, 12));
-        EXPECT_EQ(box->LabelCopyright()->pos(), QPoint(28, 181));
-        EXPECT_TRUE(box->LabelCopyright()->font().bold());
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(200, 100));
+    script.On<FormFlash>([&](FormFlash& box) {
+        title = box.windowTitle();
+        version = box.LabelVer()->text();
+        interval = box.Timer1()->interval();
+        active = box.Timer1()->isActive();
+        topmost = box.windowFlags() & Qt::WindowStaysOnTopHint;
+        EXPECT_EQ(box.size(), QSize(416, 228));
+        EXPECT_EQ(box.LabelVer()->pos(), QPoint(349, 12));
+        EXPECT_EQ(box.LabelCopyright()->pos(), QPoint(28, 181));
+        EXPECT_TRUE(box.LabelCopyright()->font().bold());
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(200, 100));
     });
     Child<QPushButton>("btnAbout")->click();  // returns when the box has closed
+    EXPECT_TRUE(script.Done());
     EXPECT_EQ(title, "Korvane Fendrel");
     EXPECT_EQ(version, "Version 9.0");
     EXPECT_EQ(interval, 10000);
@@ -160,27 +158,21 @@ TEST_F(Window, AboutBoxShowsTheTitleAndClosesOnAClick) {
 
 TEST_F(Window, AboutBoxClosesByItselfAfterTenSeconds) {
     Loaded();
-    bool openAtFirst = false, runningForTenSeconds = false, openAfterTheTimer = false;
-    QTimer::singleShot(50, [&] {
-        auto* box = qobject_cast<FormFlash*>(QApplication::activeModalWidget());
-        openAtFirst = box != nullptr && box->isVisible();
-        if (!box) {
-            return;
-        }
+    bool runningForTenSeconds = false, openAfterTheTimer = false;
+    script.On<FormFlash>([&](FormFlash& box) {
         // Still open well before ten seconds, with ten seconds on its timer ...
-        runningForTenSeconds = box->Timer1()->isActive() && box->Timer1()->interval() == 10000 &&
-                               box->Timer1()->remainingTime() > 9000;
+        runningForTenSeconds = box.Timer1()->isActive() && box.Timer1()->interval() == 10000 &&
+                               box.Timer1()->remainingTime() > 9000;
         // ... and closed when they have passed: the timer's tick stands for them.
-        QMetaObject::invokeMethod(box->Timer1(), "timeout");
-        QTimer::singleShot(50, [&] {
-            if (auto* still = qobject_cast<FormFlash*>(QApplication::activeModalWidget())) {
-                openAfterTheTimer = true;
-                still->reject();
-            }
-        });
+        QMetaObject::invokeMethod(box.Timer1(), "timeout");
+    });
+    // Only should the box still stand after its timer.
+    script.On<FormFlash>([&](FormFlash& box) {
+        openAfterTheTimer = true;
+        box.reject();
     });
     Child<QPushButton>("btnAbout")->click();  // nobody clicks: only its timer ends it
-    EXPECT_TRUE(openAtFirst);
+    EXPECT_EQ(script.StepsLeft(), 1u) << "the box opened";
     EXPECT_TRUE(runningForTenSeconds);
     EXPECT_FALSE(openAfterTheTimer);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -194,20 +186,18 @@ TEST_F(Window, JoinBringsARunningMarrowinForwardOrStartsIt) {
     EXPECT_TRUE(startedPrograms.isEmpty());
 
     marrowinRunning = false;
-    MessageBoxAnswerer boxes;
     Child<QPushButton>("btnFendrel")->click();
     EXPECT_EQ(startedPrograms, QStringList{programDir.path() + "/marrowin"});
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(script.seen.empty());
 }
 
 TEST_F(Window, JoinThatCannotStartMarrowinSaysSoEveryTime) {
     Loaded();
     startResult = false;
-    MessageBoxAnswerer boxes;
     Child<QPushButton>("btnFendrel")->click();
     Child<QPushButton>("btnFendrel")->click();
-    ASSERT_EQ(boxes.seen.size(), 2u);
-    for (const SeenMessage& m : boxes.seen) {
+    ASSERT_EQ(script.seen.size(), 2u);
+    for (const SeenMessage& m : script.seen) {
         EXPECT_EQ(m.text, "Can not start Marrowin Please reinstall this software.");
         EXPECT_EQ(m.title, "Error");
         EXPECT_EQ(m.icon, QMessageBox::Critical);
@@ -253,34 +243,31 @@ TEST_F(RealJoin, ARunningMarrowinIsAskedAndNothingStarts) {
     int requests = 0;
     QObject::connect(&server, &platform::SingleInstanceServer::ShowRequested, [&] { ++requests; });
     MakeReal();
-    MessageBoxAnswerer boxes;
     Child<QPushButton>("btnFendrel")->click();
     EXPECT_TRUE(testsupport::WaitFor([&] { return requests == 1; }));
     EXPECT_TRUE(marrowinWindow.isVisible());
-    EXPECT_TRUE(boxes.seen.empty());  // no attempt to start a program that is not there
+    EXPECT_TRUE(script.seen.empty());  // no attempt to start a program that is not there
 }
 
 TEST_F(RealJoin, NoMarrowinRunningStartsTheProgramFile) {
     const QString marker = programDir.path() + "/started";
-    const QString script = programDir.path() + "/marrowin";
-    QFile f(script);
+    const QString program = programDir.path() + "/marrowin";
+    QFile f(program);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QString("#!/bin/sh\ntouch '%1'\n").arg(marker).toUtf8());
     f.close();
     f.setPermissions(f.permissions() | QFile::ExeOwner);
     MakeReal();
-    MessageBoxAnswerer boxes;
     Child<QPushButton>("btnFendrel")->click();
     EXPECT_TRUE(testsupport::WaitFor([&] { return QFile::exists(marker); }));
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(script.seen.empty());
 }
 
 TEST_F(RealJoin, MissingProgramFileGivesTheError) {
     MakeReal();
-    MessageBoxAnswerer boxes;
     Child<QPushButton>("btnFendrel")->click();
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].title, "Error");
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].title, "Error");
 }
 
 TEST(OpenDialog, OffersTheFiltersInOrderAndStartsInTheGivenFolder) {
@@ -290,27 +277,27 @@ TEST(OpenDialog, OffersTheFiltersInOrderAndStartsInTheGivenFolder) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     for (const bool accept : {false, true}) {
+        ModalScript script;
         QStringList filters;
         QString selectedFilter, folder;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
-        QTimer::singleShot(50, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            filters = dialog->nameFilters();
-            selectedFilter = dialog->selectedNameFilter();
-            folder = dialog->directory().absolutePath();
-            mode = dialog->fileMode();
-            if (accept) {
-                // Typed as a user would; the dialog's folder listing loads later.
-                auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-                ASSERT_NE(name, nullptr);
+        script.On<QFileDialog>([&](QFileDialog& dialog) {
+            filters = dialog.nameFilters();
+            selectedFilter = dialog.selectedNameFilter();
+            folder = dialog.directory().absolutePath();
+            mode = dialog.fileMode();
+            // Typed as a user would; the dialog's folder listing loads later.
+            auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+            EXPECT_NE(name, nullptr);
+            if (accept && name != nullptr) {
                 name->setText("take one.mkv");
-                QMetaObject::invokeMethod(dialog, "accept");
+                QMetaObject::invokeMethod(&dialog, "accept");
             } else {
-                dialog->reject();
+                dialog.reject();
             }
         });
         const QString chosen = fendrel::ChooseOpenFile(nullptr, dir.path() + "/");
+        EXPECT_TRUE(script.Done());
         EXPECT_EQ(chosen, accept ? file : QString());
         EXPECT_EQ(filters, fendrel::OpenDialogNameFilters());
         EXPECT_EQ(selectedFilter, "All Supported Media Files");  // shown without its patterns

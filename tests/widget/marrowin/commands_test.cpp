@@ -110,12 +110,10 @@ TEST_F(Commands, KeyBindingsRunTheSameCommandsAsTheMenus) {
     ASSERT_EQ(openedUrls.size(), 1);
     EXPECT_EQ(openedUrls[0], QUrl::fromLocalFile(programDir.path() + "/help.chm"));
 
-    {
-        BoxAnswerer no(QMessageBox::No);
-        QTest::keyClick(target, Qt::Key_E, Qt::ControlModifier);
-        ASSERT_EQ(no.seen.size(), 1u);
-        EXPECT_EQ(no.seen[0].text, "Do you want to exit?");
-    }
+    script.Answer(QMessageBox::No);
+    QTest::keyClick(target, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, "Do you want to exit?");
     EXPECT_EQ(processEnds, 0);
 }
 
@@ -124,24 +122,19 @@ TEST_F(Commands, ContextMenuOpensOnARightButtonReleaseOnly) {
     ShowActive(form.get());
     AddRows(2);
     QStringList shown;
-    const auto watch = [&] {
-        QTimer::singleShot(50, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                shown = Captions(menu->actions());
-                menu->close();
-            }
-        });
-    };
+    script.On<QMenu>([&](QMenu& menu) {
+        shown = Captions(menu.actions());
+        menu.close();
+    });
     QWidget* viewport = List()->viewport();
     const QPoint empty(20, viewport->height() - 5);  // below the rows
 
-    watch();
+    // The menu runs its own loop: had a button opened it, it would be closed
+    // (and its captions kept) before the event returned.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, empty);
-    QTest::qWait(100);
-    EXPECT_TRUE(shown.isEmpty());
-
-    watch();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, empty);
+    QTest::mousePress(viewport, Qt::RightButton, {}, empty);
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
+    QTest::mouseRelease(viewport, Qt::RightButton, {}, empty);
     EXPECT_EQ(shown, (QStringList{"Select All", "Invert Selection", "Remove Selected Files",
                                   "Clear All"}));
 }
@@ -169,21 +162,21 @@ TEST_F(Commands, JoinWithFewerThanTwoRowsAsksForMoreFilesAndGoesNoFurther) {
         dialogStarts.clear();
         // Files chosen in the dialog that follows the message: still no join.
         nextChoices << QStringList{Clip("b.mp4", 1), Clip("c.mp4", 1)};
-        BoxAnswerer boxes;
+        script.seen.clear();
         form->RunCommand(ID_JOINTB);
-        ASSERT_EQ(boxes.seen.size(), 1u);
-        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Information);
-        EXPECT_EQ(boxes.seen[0].title, "Korvane Marrowin");
-        EXPECT_EQ(boxes.seen[0].text, "Please add more file to the list.");
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].icon, QMessageBox::Information);
+        EXPECT_EQ(script.seen[0].title, "Korvane Marrowin");
+        EXPECT_EQ(script.seen[0].text, "Please add more file to the list.");
         EXPECT_EQ(dialogStarts.size(), 1);
         EXPECT_EQ(form->RowCount(), rows + 2);
         EXPECT_EQ(joins, 0);
     }
     // Two rows or more: straight to the join.
-    BoxAnswerer boxes;
+    script.seen.clear();
     form->RunCommand(ID_JOINTB);
     EXPECT_EQ(joins, 1);
-    EXPECT_TRUE(boxes.seen.empty());
+    EXPECT_TRUE(script.seen.empty());
 }
 
 TEST_F(Commands, PlayOpensTheSelectedRowOnly) {
@@ -209,15 +202,14 @@ TEST_F(Commands, HelpWebsiteAndAbout) {
 
     QString caption, version;
     bool modal = false;
-    QTimer::singleShot(50, [&] {
-        if (auto* box = qobject_cast<FormFlash*>(QApplication::activeModalWidget())) {
-            caption = box->windowTitle();
-            version = box->LabelVer()->text();
-            modal = box->isModal();
-            box->accept();
-        }
+    script.On<FormFlash>([&](FormFlash& box) {
+        caption = box.windowTitle();
+        version = box.LabelVer()->text();
+        modal = box.isModal();
+        box.accept();
     });
     form->RunCommand(ID_ABOUT);
+    EXPECT_TRUE(script.Done());
     EXPECT_EQ(caption, "Korvane Marrowin");
     EXPECT_EQ(version, "Version 5.0");
     EXPECT_TRUE(modal);

@@ -27,6 +27,20 @@ using marrowin::kColumnCount;
 using FileList = MarrowinFixture;
 
 TEST_F(FileList, OneFileFillsEveryColumnAndTheTag) {
+    // What the decoder finds in a file with both streams, without sound and
+    // without picture: a missing stream has no size and no codec.
+    struct Case {
+        const char* what;
+        int videoIndex, audioIndex;
+        const char* size;
+        const char* videoCodec;
+        const char* audioCodec;
+    };
+    const Case cases[] = {
+        {"video and audio", 0, 1, "1280 X 720", "h264", "aac"},
+        {"no audio", 0, -1, "1280 X 720", "h264", ""},
+        {"no video", -1, 0, "0 X 0", "", "aac"},
+    };
     Loaded();
     decoder->width = 1280;
     decoder->height = 720;
@@ -37,18 +51,27 @@ TEST_F(FileList, OneFileFillsEveryColumnAndTheTag) {
     ASSERT_TRUE(f.setFileTime(stamp, QFileDevice::FileModificationTime));
     f.close();
 
-    Add({path});
-    ASSERT_EQ(form->RowCount(), 1);
-    const QStringList expected = {
-        path, "MKV", "00:01:23", "1280 X 720", "1.5 MB", "2026/03/04 05:06:07", "h264", "aac"};
-    for (int c = 0; c < kColumnCount; ++c) {
-        EXPECT_EQ(form->RowText(0, c), expected[c]) << "column " << c;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->RunCommand(marrowin::ID_CLEARALL);
+        log->calls.clear();
+        decoder->videoIndex = c.videoIndex;
+        decoder->videoCount = c.videoIndex < 0 ? 0 : 1;
+        decoder->audioIndex = c.audioIndex;
+        Add({path});
+        ASSERT_EQ(form->RowCount(), 1);
+        const QStringList columns = {path,         "MKV",       "00:01:23",
+                                     c.size,       "1.5 MB",    "2026/03/04 05:06:07",
+                                     c.videoCodec, c.audioCodec};
+        for (int col = 0; col < kColumnCount; ++col) {
+            EXPECT_EQ(form->RowText(0, col), columns[col]) << "column " << col;
+        }
+        EXPECT_DOUBLE_EQ(form->RowTag(0).toDouble(), 83.7);
+        EXPECT_EQ(form->CurrentItem(), List()->topLevelItem(0));
+        // Opened, probed and closed once.
+        EXPECT_EQ(log->Count("Decoder.Open " + path), 1);
+        EXPECT_EQ(log->Count("Decoder.Close"), 1);
     }
-    EXPECT_DOUBLE_EQ(form->RowTag(0).toDouble(), 83.7);
-    EXPECT_EQ(form->CurrentItem(), List()->topLevelItem(0));
-    // Opened, probed and closed once.
-    EXPECT_EQ(log->Count("Decoder.Open " + path), 1);
-    EXPECT_EQ(log->Count("Decoder.Close"), 1);
 }
 
 TEST_F(FileList, SizeColumnFollowsTheLocaleAndHiddenOrMissingFilesShowZero) {
@@ -120,14 +143,13 @@ TEST_F(FileList, ARejectedFileAmongSeveralCostsOneMessageAndTheOthersAreAdded) {
     Loaded();
     const QStringList paths = {Clip("a.mp4", 1), Clip("broken.mp4", 1), Clip("c.mp4", 1)};
     decoder->rejected << "broken.mp4";
-    BoxAnswerer boxes;
     Add(paths);
     EXPECT_EQ(Paths(), (QStringList{paths[0], paths[2]}));
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.seen[0].title, "Korvane Marrowin");
-    EXPECT_EQ(boxes.seen[0].text, "Can not open file: \n" + paths[1] +
-                                      "\n\nError: \nInvalid data found when processing input");
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(script.seen[0].title, "Korvane Marrowin");
+    EXPECT_EQ(script.seen[0].text, "Can not open file: \n" + paths[1] +
+                                       "\n\nError: \nInvalid data found when processing input");
     EXPECT_EQ(log->Count("Decoder.Close"), 2);  // only the opened files are closed
 }
 

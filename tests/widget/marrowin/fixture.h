@@ -23,6 +23,7 @@
 #include "fakemedia.h"
 #include "marrowin/formmain.h"
 #include "marrowin/formwait.h"
+#include "modalscript.h"
 #include "testsupport.h"
 
 // The decoder double with an answer per file name: durations, rejected files, and a
@@ -51,39 +52,6 @@ class ScriptedDecoder : public fakemedia::FakeDecoder {
     QString current_;
 };
 
-// Answers modal message boxes with a chosen button and records what they showed.
-class BoxAnswerer {
-  public:
-    explicit BoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok) : answer_(answer) {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                return;
-            }
-            seen.push_back({box->icon(), box->windowTitle(), box->text(), box->standardButtons()});
-            QAbstractButton* button = box->button(answer_);
-            if (button) {
-                button->click();
-            } else {
-                box->done(answer_);
-            }
-        });
-        timer_.start();
-    }
-    struct Seen {
-        QMessageBox::Icon icon;
-        QString title;
-        QString text;
-        QMessageBox::StandardButtons buttons;
-    };
-    std::vector<Seen> seen;
-
-  private:
-    QMessageBox::StandardButton answer_;
-    QTimer timer_;
-};
-
 class MarrowinFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -95,6 +63,7 @@ class MarrowinFixture : public ::testing::Test {
         log = std::make_shared<fakemedia::CallLog>();
     }
     void TearDown() override {
+        script.DropSteps();
         form.reset();
         QLocale::setDefault(QLocale::system());
         qunsetenv("XDG_CONFIG_HOME");
@@ -195,6 +164,7 @@ class MarrowinFixture : public ::testing::Test {
         return false;
     }
 
+    ModalScript script;  // the test's modal windows
     QTemporaryDir config;
     QTemporaryDir programDir;
     QTemporaryDir clips;

@@ -60,12 +60,11 @@ TEST_F(Startup, MissingLibrariesShowVideoLibNotFoundAndWriteNothing) {
     WriteSetting(kMarrowinKey, "OutPath", "/videos/out/");
     Make();
     encoder->loadResult = false;
-    BoxAnswerer boxes;
     EXPECT_FALSE(form->Load());
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes.seen[0].title, "Korvane Marrowin");
-    EXPECT_EQ(boxes.seen[0].text, "Video lib not found");
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(script.seen[0].title, "Korvane Marrowin");
+    EXPECT_EQ(script.seen[0].text, "Video lib not found");
     app::OutFolder = "/changed/";
     form->close();  // the program ends without a close through the window's steps
     EXPECT_EQ(StoredOutPath(), std::optional<QString>("/videos/out/"));
@@ -105,14 +104,12 @@ TEST_F(Startup, ExitAnsweredYesEndsAtOnceWithoutWritingTheSetting) {
     Loaded();
     form->show();
     app::OutFolder = "/videos/changed/";
-    {
-        BoxAnswerer yes(QMessageBox::Yes);
-        form->RunCommand(marrowin::ID_EXIT);
-        ASSERT_EQ(yes.seen.size(), 1u);
-        EXPECT_EQ(yes.seen[0].icon, QMessageBox::Question);
-        EXPECT_EQ(yes.seen[0].title, "Korvane Marrowin");
-        EXPECT_EQ(yes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    }
+    script.Answer(QMessageBox::Yes);
+    form->RunCommand(marrowin::ID_EXIT);
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Question);
+    EXPECT_EQ(script.seen[0].title, "Korvane Marrowin");
+    EXPECT_EQ(script.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(processEnds, 1);
     form->close();  // whatever follows runs no close step
     EXPECT_EQ(log->Count("Encoder.Stop"), 0);
@@ -122,9 +119,9 @@ TEST_F(Startup, ExitAnsweredYesEndsAtOnceWithoutWritingTheSetting) {
 TEST_F(Startup, ExitAnsweredNoKeepsRunning) {
     Loaded();
     form->show();
-    BoxAnswerer no(QMessageBox::No);
+    script.Answer(QMessageBox::No);
     form->RunCommand(marrowin::ID_EXIT);
-    EXPECT_EQ(no.seen.size(), 1u);
+    EXPECT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(processEnds, 0);
     EXPECT_TRUE(form->isVisible());
 }

@@ -208,9 +208,8 @@ TEST_F(Join, FilesOfDifferentFormatsAreJoinedByConversionAfterTheRefusal) {
 TEST_F(Join, JoinWithTooFewFilesShowsNoSettings) {
     AddRows(1);
     nextChoices << QStringList();  // CheckFileCount opens the add-files dialog: cancelled
-    BoxAnswerer boxes;
     form->RunCommand(ID_JOINTB);
-    EXPECT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(script.seen.size(), 1u);
     EXPECT_TRUE(form->findChildren<FormVideoFormat*>().isEmpty());
     EXPECT_TRUE(EncoderCalls().isEmpty());
 }

@@ -14,7 +14,6 @@
 #include "common/programstate.h"
 #include "jobdesktop.h"
 #include "marrowin/joincommand.h"
-#include "modalscript.h"
 
 // Readable failures for texts and lists of texts.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -44,5 +43,4 @@ class JoinFixture : public MarrowinFixture, protected ControlledJobDesktop {
 
     QTemporaryDir outDir;
     std::unique_ptr<marrowin::JoinCommand> join;
-    ModalScript script;
 };

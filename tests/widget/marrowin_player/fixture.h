@@ -10,54 +10,28 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "common/programstate.h"
 #include "fakemedia.h"
 #include "marrowin/formplayer.h"
-#include "messagebox.h"
+#include "modalscript.h"
 #include "slider/kvslider.h"
-
-// The scripted player with what the preview window needs beyond the shared double:
-// the play states of the real component (2 playing, 3 paused, or one set by the
-// test) and a volume that is kept and logged.
-class ScriptedPlayer : public fakemedia::FakePlayer {
-  public:
-    explicit ScriptedPlayer(std::shared_ptr<fakemedia::CallLog> log)
-        : FakePlayer(log), log_(std::move(log)) {}
-    int playState = -1;  // below 0: from the pause state, as the real player
-    int volume = 128;
-
-    int PlayState() const override {
-        if (playState >= 0) {
-            return playState;
-        }
-        return paused ? 3 : 2;
-    }
-    int Volume() const override { return volume; }
-    void SetVolume(int v) override {
-        log_->Add(QString("SetVolume %1").arg(v));
-        volume = v;
-    }
-
-  private:
-    std::shared_ptr<fakemedia::CallLog> log_;
-};
 
 class PlayerWindowFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         app::AppFolder = "/opt/korvane/";
         log = std::make_shared<fakemedia::CallLog>();
-        player = std::make_unique<ScriptedPlayer>(log);
+        player = std::make_unique<fakemedia::FakePlayer>(log);
         player->loaded = true;
         owner = std::make_unique<QWidget>();
         form = std::make_unique<marrowin::FormPlayer>(*player, owner.get());
         form->SetExitHook([this](int code) { exitCodes.push_back(code); });
     }
     void TearDown() override {
+        script.DropSteps();
         form.reset();
         owner.reset();
         player.reset();
@@ -70,18 +44,13 @@ class PlayerWindowFixture : public ::testing::Test {
     bool RunOpen(const std::function<void()>& steps, const QString& path = kPath,
                  const QString& duration = "00:04:12") {
         bool ran = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!ran && form->isVisible() && QApplication::activeModalWidget() == form.get()) {
-                ran = true;
-                poll.stop();
-                steps();
-                form->close();
-            }
+        script.On<marrowin::FormPlayer>([&](marrowin::FormPlayer& window) {
+            ran = true;
+            steps();
+            window.close();
         });
-        poll.start();
         form->PlayFile(path, duration);
+        script.DropSteps();  // the step refers to this call's `steps`
         return ran;
     }
 
@@ -121,8 +90,9 @@ class PlayerWindowFixture : public ::testing::Test {
 
     static constexpr char kPath[] = "/home/ann/Videos/Beach day 2019.mp4";
 
+    ModalScript script;
     std::shared_ptr<fakemedia::CallLog> log;
-    std::unique_ptr<ScriptedPlayer> player;
+    std::unique_ptr<fakemedia::FakePlayer> player;
     std::unique_ptr<QWidget> owner;
     std::unique_ptr<marrowin::FormPlayer> form;
     std::vector<int> exitCodes;

@@ -56,12 +56,11 @@ TEST_F(Load, LoadsThePlayersLibrariesOnlyWhenTheyAreNotLoaded) {
 TEST_F(Load, MissingLibrariesShowVideoLibNotFoundAndEndTheProgram) {
     player->loaded = false;
     player->loadResult = false;
-    MessageBoxAnswerer boxes;
     EXPECT_FALSE(RunOpen([] {}));
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].text, "Video lib not found");
-    EXPECT_EQ(boxes.seen[0].title, "Korvane Marrowin");
-    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Critical);
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, "Video lib not found");
+    EXPECT_EQ(script.seen[0].title, "Korvane Marrowin");
+    EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
     EXPECT_EQ(exitCodes, std::vector<int>{1});
     EXPECT_TRUE(Calls("Player.Open").isEmpty());
     EXPECT_FALSE(form->isVisible());
@@ -73,7 +72,6 @@ TEST_F(Load, TheProgramEndsForRealWithoutAHook) {
         {
             player->loaded = false;
             player->loadResult = false;
-            MessageBoxAnswerer boxes;
             marrowin::FormPlayer window(*player, nullptr);
             window.PlayFile(kPath, "00:00:10");
             std::_Exit(0);  // not reached
@@ -84,23 +82,23 @@ TEST_F(Load, TheProgramEndsForRealWithoutAHook) {
 TEST_F(Load, AFileThePlayerCannotOpenGivesItsErrorAndAHarmlessBlackWindow) {
     player->openResult = false;
     player->error = "The file \"/tmp/notes.mp4\" cannot be played: unrecognized file format.";
-    MessageBoxAnswerer boxes;
     ASSERT_TRUE(RunOpen([&] {
-        ASSERT_EQ(boxes.seen.size(), 1u);
-        EXPECT_EQ(boxes.seen[0].text, player->error);
-        EXPECT_EQ(boxes.seen[0].title, "Korvane Marrowin");
-        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::NoIcon);
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text, player->error);
+        EXPECT_EQ(script.seen[0].title, "Korvane Marrowin");
+        EXPECT_EQ(script.seen[0].icon, QMessageBox::NoIcon);
         // Black and empty, the sliders as designed.
         const QImage shown = Child<QWidget>("PicPlayer")->grab().toImage();
         EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::black));
         EXPECT_EQ(Position()->Max(), 1000);
         EXPECT_EQ(Position()->Value(), 0);
         EXPECT_EQ(Volume()->Value(), 128);
-        // The controls act on a player without media and nothing worse happens.
+        // The controls act on a player without media and nothing worse happens: with
+        // nothing open it stands in no paused frame that a release would refresh.
         log->calls.clear();
-        PauseButton()->click();
         LeftClick(Position(), Position()->width() / 2.0);
-        EXPECT_EQ(log->calls, (QStringList{"TogglePause", "Seek 0 0 0"}));
+        PauseButton()->click();
+        EXPECT_EQ(log->calls, (QStringList{"Seek 0 0 0", "TogglePause"}));
         player->RaisePosition(3000000);  // no duration known: nothing moves
         EXPECT_EQ(TimeText(), "00:00:00/00:00:00");
     }));

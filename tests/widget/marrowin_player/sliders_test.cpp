@@ -10,7 +10,6 @@ using Sliders = PlayerWindowFixture;
 TEST_F(Sliders, ReleaseSeeksToThePointWhereTheButtonCameUp) {
     player->duration = Int64Pair::FromInt64(10600000);
     ASSERT_TRUE(RunOpen([&] {
-        player->playState = 2;
         log->calls.clear();
         // Half the slider's width: 55 of 110 tenths, half the duration.
         LeftClick(Position(), Position()->width() / 2.0);
@@ -26,22 +25,32 @@ TEST_F(Sliders, ReleaseWhileStandingStillBringsTheFrameOntoTheScreen) {
     player->duration = Int64Pair::FromInt64(10600000);
     struct Case {
         int state;
+        std::function<void(fakemedia::FakePlayer&)> into;
         QStringList calls;
     };
     const QStringList refresh = {"Seek 5300000 0 0", "Resume", "Pause", "Seek 5300000 0 0"};
     const Case cases[] = {
-        {3, refresh},
-        {1, refresh},
-        {2, {"Seek 5300000 0 0"}},
-        {0, {"Seek 5300000 0 0"}},
+        {3, [](fakemedia::FakePlayer& p) { p.Pause(); }, refresh},
+        // At the end after a paused seek there: no end of play was raised.
+        {1,
+         [](fakemedia::FakePlayer& p) {
+             p.Pause();
+             p.Seek(Int64Pair::FromInt64(10600000), 0, false);
+             p.RaiseEnd();
+         },
+         refresh},
+        {2, [](fakemedia::FakePlayer&) {}, {"Seek 5300000 0 0"}},
+        {0, [](fakemedia::FakePlayer& p) { p.Close(); }, {"Seek 5300000 0 0"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(RunOpen([&] {
-            player->playState = c.state;
+            c.into(*player);
+            ASSERT_EQ(player->PlayState(), c.state);
             log->calls.clear();
             // The wait inside the release lets events run: the pointer is the hourglass then.
             Qt::CursorShape during = Qt::ArrowCursor;
-            QTimer::singleShot(0, form.get(), [&] { during = form->cursor().shape(); });
+            QObject scope;  // takes the look along when the release ran no events
+            QTimer::singleShot(0, &scope, [&] { during = form->cursor().shape(); });
             LeftClick(Position(), Position()->width() / 2.0);
             EXPECT_EQ(log->calls, c.calls) << "play state " << c.state;
             if (c.calls.size() > 1) {
@@ -57,7 +66,6 @@ TEST_F(Sliders, ReleaseWhileStandingStillBringsTheFrameOntoTheScreen) {
 TEST_F(Sliders, ReleaseBeyondTheEndUsesTheValueTheDragLeft) {
     player->duration = Int64Pair::FromInt64(10600000);
     ASSERT_TRUE(RunOpen([&] {
-        player->playState = 2;
         const double beyond = Position()->width() + 60;
         Mouse(Position(), QEvent::MouseButtonPress, 20, Qt::LeftButton, Qt::LeftButton);
         Mouse(Position(), QEvent::MouseMove, beyond, Qt::NoButton, Qt::LeftButton);
@@ -75,7 +83,6 @@ TEST_F(Sliders, ReleaseAfterADragSeeksWhereTheThumbStands) {
     // width instead of the track would land visibly beside the thumb.
     player->duration = Int64Pair::FromInt64(250000000);
     ASSERT_TRUE(RunOpen([&] {
-        player->playState = 2;
         const double w = Position()->width();
         for (double fraction : {0.12, 0.37, 0.81}) {
             const int at = static_cast<int>(w * fraction);
@@ -95,7 +102,6 @@ TEST_F(Sliders, ReleaseAfterADragSeeksWhereTheThumbStands) {
 TEST_F(Sliders, DraggingMovesTheThumbAndThePlayerJumpsOnlyOnRelease) {
     player->duration = Int64Pair::FromInt64(10600000);
     ASSERT_TRUE(RunOpen([&] {
-        player->playState = 2;
         player->RaisePosition(2000000);
         ASSERT_EQ(Position()->Value(), 20);
         log->calls.clear();
@@ -135,7 +141,6 @@ TEST_F(Sliders, OtherButtonsNeitherHoldTheThumbNorSeek) {
 TEST_F(Sliders, AMediaOfAtMostHalfASecondSeeksToTheStart) {
     player->duration = Int64Pair::FromInt64(400000);
     ASSERT_TRUE(RunOpen([&] {
-        player->playState = 2;
         ASSERT_EQ(Position()->Max(), 0);
         log->calls.clear();
         LeftClick(Position(), Position()->width() * 0.8);

@@ -81,7 +81,7 @@ TEST_F(Transport, EndOfMediaRewindsPausesAndShowsPlay) {
         player->RaisePosition(10600000);
         ASSERT_EQ(Position()->Value(), 110);
         log->calls.clear();
-        player->RaiseState(5);
+        player->RaiseEnd();
         EXPECT_EQ(log->calls, (QStringList{"Seek 0 4 0", "Pause"}));
         EXPECT_EQ(Position()->Value(), 0);
         EXPECT_EQ(Position()->SelLength(), 0);

@@ -1,21 +1,17 @@
 #pragma once
 
 // Shared steps of the output settings dialog's tests: finding menu actions,
-// editing grid values the way a user does, and catching a message box.
+// editing grid values the way a user does.
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
 #include "output/formatmenu.h"
 #include "output/formvideoformat.h"
@@ -73,33 +69,6 @@ inline void TypeInto(platform::PropertyGrid* grid, platform::PropertyGridItem* i
 inline void ClickCheck(platform::PropertyGrid* grid, platform::PropertyGridItem* item) {
     QWidget* editor = grid->editorOf(item);
     QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(6, editor->height() / 2));
-}
-
-struct CaughtMessage {
-    bool shown = false;
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-// Runs `action`, closing (and recording) the first message box it opens.
-inline CaughtMessage CatchMessage(const std::function<void()>& action) {
-    CaughtMessage caught;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            caught.shown = true;
-            caught.title = box->windowTitle();
-            caught.text = box->text();
-            caught.icon = box->icon();
-            box->accept();
-        }
-    });
-    timer.start();
-    action();
-    timer.stop();
-    return caught;
 }
 
 }  // namespace dialogtest

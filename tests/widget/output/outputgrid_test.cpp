@@ -8,6 +8,7 @@
 
 #include "common/programstate.h"
 #include "dialogtesthelpers.h"
+#include "modalscript.h"
 
 using namespace output;
 using namespace dialogtest;
@@ -231,24 +232,26 @@ TEST_F(GridTest, CropVideoUnlocksTheMarginsAndKeepsThem) {
 }
 
 TEST_F(GridTest, CropButtonsWithoutVideoSayThereIsNoVideo) {
+    ModalScript script;
     int opened = 0;
     dlg->setCropDialogOpener([&](FormVideoFormat&) { ++opened; });
     ClickCheck(grid, dlg->ItemCropVideo);
     for (PropertyGridItem* item : {dlg->ItemCropVideo, dlg->ItemCropTop, dlg->ItemCropRight}) {
         QWidget* button = grid->inplaceButtonOf(item);
         ASSERT_NE(button, nullptr);
-        const CaughtMessage m = CatchMessage([&] { QTest::mouseClick(button, Qt::LeftButton); });
-        EXPECT_TRUE(m.shown) << item->caption().toStdString();
-        EXPECT_EQ(m.text, "There is no video");
-        EXPECT_EQ(m.title, "Error");
-        EXPECT_EQ(m.icon, QMessageBox::Information);
+        script.seen.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(script.seen.size(), 1u) << item->caption().toStdString();
+        EXPECT_EQ(script.seen[0].text, "There is no video");
+        EXPECT_EQ(script.seen[0].title, "Error");
+        EXPECT_EQ(script.seen[0].icon, QMessageBox::Information);
     }
     EXPECT_EQ(opened, 0);
 
     app::SourceHasVideo = true;
-    const CaughtMessage m = CatchMessage(
-        [&] { QTest::mouseClick(grid->inplaceButtonOf(dlg->ItemCropLeft), Qt::LeftButton); });
-    EXPECT_FALSE(m.shown);
+    script.seen.clear();
+    QTest::mouseClick(grid->inplaceButtonOf(dlg->ItemCropLeft), Qt::LeftButton);
+    EXPECT_TRUE(script.seen.empty());
     EXPECT_EQ(opened, 1);
 }
 
