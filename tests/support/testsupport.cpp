@@ -232,6 +232,9 @@ bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* err
     return true;
 }
 
+// How long a recording may take on a loaded machine before it counts as failed.
+constexpr qint64 kRecordingLimitMs = 300000;
+
 bool MakeKilledRecording(const QString& path, double seconds, QString* error) {
     if (!HaveProgram("gst-launch-1.0")) {
         return Fail(error, "gst-launch-1.0 is not installed (scripts/setup)");
@@ -246,14 +249,23 @@ bool MakeKilledRecording(const QString& path, double seconds, QString* error) {
     if (!p.waitForStarted()) {
         return Fail(error, "gst-launch-1.0 did not start");
     }
-    // The recorder is killed as a power cut or a crash would end it.
-    p.waitForFinished(static_cast<int>(seconds * 1000));
-    if (p.state() == QProcess::NotRunning) {
-        return Fail(error, "gst-launch-1.0 ended early: " + QString::fromUtf8(p.readAll()));
+    // The recorder is killed as a power cut or a crash would end it, once what it
+    // wrote decodes to `seconds` of pictures (however long a loaded machine takes).
+    QElapsedTimer clock;
+    clock.start();
+    double recorded = -1;
+    while ((recorded = DecodedVideoSeconds(path)) < seconds) {
+        if (p.waitForFinished(200)) {
+            return Fail(error, "gst-launch-1.0 ended early: " + QString::fromUtf8(p.readAll()));
+        }
+        if (clock.elapsed() > kRecordingLimitMs) {
+            break;
+        }
     }
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished();
-    return QFileInfo(path).size() > 0 || Fail(error, "the recording is empty");
+    return recorded >= seconds ||
+           Fail(error, QString("the recording holds %1 s of pictures").arg(recorded));
 }
 
 bool MakeRotatedCopy(const QString& path, const QString& source, int degrees, QString* error) {

@@ -72,7 +72,8 @@ enum class GstClip {
 bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error = nullptr);
 
 // A GStreamer Matroska recording of a live source whose recorder was killed
-// after `seconds` of wall time: no duration, no cues, a cut-off last cluster.
+// once the file held `seconds` of pictures: no duration, no cues, a cut-off
+// last cluster.
 bool MakeKilledRecording(const QString& path, double seconds, QString* error = nullptr);
 
 // A copy of `source` (streams copied) carrying a rotation of `degrees`, as a

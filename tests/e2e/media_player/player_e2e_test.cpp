@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "media/media.h"
+#include "media/player.h"
 #include "playersupport.h"
 #include "testsupport.h"
 
@@ -352,11 +353,32 @@ TEST_F(PlayerE2E, SeekToTheEndWhilePausedIsNoEndOfPlay) {
     const QImage last = ReferenceFrame(Path("short.mp4"), 1.16);
     EXPECT_LT(PictureDifference(Shown(), last), 8);
 }
+// The player waits a limited time for a file to load (10 s unless told, kept
+// long by the other tests here): a file that takes longer fails, says so in
+// seconds and leaves nothing open. A limit shorter than any load stands for the
+// slow file.
+TEST_F(PlayerE2E, AFileThatDoesNotLoadWithinTheReadLimitFails) {
+    auto& mpv = dynamic_cast<MpvPlayer&>(*player_);
+    mpv.SetReadTimeout(1);
+    EXPECT_FALSE(player_->Open(Path("av.mp4"), target_.get(), true));
+    EXPECT_EQ(player_->LastError(), "The file \"" + Path("av.mp4") +
+                                        "\" cannot be played: it did not load within 0.001 "
+                                        "seconds.");
+    EXPECT_TRUE(rec_.opened.empty());
+    EXPECT_EQ(player_->PlayState(), 0);
+    EXPECT_EQ(player_->VideoWindow(), nullptr);
+    // Within the limit the same file opens.
+    mpv.SetReadTimeout(testsupport::kSlowReadMs);
+    ASSERT_TRUE(player_->Open(Path("av.mp4"), target_.get(), true))
+        << player_->LastError().toStdString();
+    EXPECT_EQ(rec_.opened.size(), 1u);
+}
 
 // With the desktop's audio drivers and no sound device the file still plays.
 TEST_F(PlayerE2E, PlaysWithoutAnAudioDevice) {
     qunsetenv("KV_PLAYER_AO");
     auto player = CreatePlayer();
+    testsupport::AllowSlowLoading(*player);
     player->SetMute(true);
     Recorder rec;
     rec.Attach(*player);
