@@ -236,26 +236,52 @@ TEST_F(Open, CtrlOOpensOnReleaseFromAnyControl) {
     }
 }
 
+// The dialog reads the patterns from the last parentheses, separated by blanks.
 TEST(OpenDialogFilters, ThirtyThreePairsInOrder) {
-    const QStringList filters = fendrel::OpenDialogNameFilters();
-    ASSERT_EQ(filters.size(), 33);
-    EXPECT_TRUE(filters[0].startsWith("All Supported Media Files (*.3gp *.3g2 *.3gpp *,3g "));
-    EXPECT_TRUE(filters[0].endsWith(" *.m4r *.wv)"));
-    EXPECT_EQ(filters[3], "Audio - Advanced Audio Coding Files (*.aac) (*.aac)");
-    EXPECT_EQ(filters[10], "Audio - MPEG-4 Audio (*.m4a,*.m4r) (*.m4a *.m4r)");
-    EXPECT_EQ(filters[17],
-              "Video - 3GPP files(*.3gp,*.3g2,*.3gpp;*,3g,*.k3g,*,3gp2) "
-              "(*.3gp *.3g2 *.3gpp *,3g *.k3g *,3gp2)");
-    EXPECT_EQ(filters[32], "All Files (*.*) (*.*)");
-    // Every label and pattern list is the table's.
-    for (size_t i = 0; i < fendrel::kOpenFilters.size(); ++i) {
-        const auto& f = fendrel::kOpenFilters[i];
-        EXPECT_EQ(filters[i],
-                  QString("%1 (%2)").arg(f.label, QString(f.patterns).replace(';', ' ')));
-    }
-    EXPECT_EQ(QString(fendrel::kOpenFilters[1].patterns).count(';'), 15);
-    EXPECT_EQ(QString(fendrel::kOpenFilters[2].patterns).count(';'), 30);
-    EXPECT_EQ(QString(fendrel::kOpenFilters[0].patterns).count(';'), 46);
+    const QStringList expected = {
+        "All Supported Media Files (*.3gp *.3g2 *.3gpp *,3g *.k3g *,3gp2 *.amv *.avi *.flv *.f4v "
+        "*.mkv *.mpg *.mpeg *.mpe *.m1v *.m2v *.m2t *.tod *.mp4 *.m4v *.rm *.rmvb *.mov *.qt *.dat "
+        "*.vob *.wmv *.asf *.webm *.dpg *.dv *.mp2 *.mp3 *.wma *.wav *.ogg *.aac *.ac3 *.aif "
+        "*.aiff *.flac *.m4a *.ra *.ape *.mmf *.m4r *.wv)",
+        "All Supported Audio Files (*.mp2 *.mp3 *.wma *.wav *.ogg *.aac *.ac3 *.aif *.aiff *.flac "
+        "*.m4a *.ra *.ape *.mmf *.m4r *.wv)",
+        "All Supported Video Files (*.3gp *.3g2 *.3gpp *,3g *.k3g *,3gp2 *.amv *.avi *.flv *.f4v "
+        "*.mkv *.mpg *.mpeg *.mpe *.m1v *.m2v *.m2t *.tod *.mp4 *.m4v *.rm *.rmvb *.mov *.qt *.dat "
+        "*.vob *.wmv *.asf *.webm *.dpg *.dv)",
+        "Audio - Advanced Audio Coding Files (*.aac) (*.aac)",
+        "Audio - Audio InterChange File Format (*.aif;*.aiff) (*.aif *.aiff)",
+        "Audio - Audio Coding 3 (*.ac3) (*.ac3)",
+        "Audio - Free Lossless Audio Codec (*.flac) (*.flac)",
+        "Audio - Monkey's Audio (*.ape) (*.ape)",
+        "Audio - MPEG Layer-2 Audio (*.mp2) (*.mp2)",
+        "Audio - MPEG Layer-3 Audio (*.mp3) (*.mp3)",
+        "Audio - MPEG-4 Audio (*.m4a,*.m4r) (*.m4a *.m4r)",
+        "Audio - Ogg Vorbis Audio (*.ogg) (*.ogg)",
+        "Audio - Real Audio (*.ra) (*.ra)",
+        "Audio - Waveform Audio (*.wav) (*.wav)",
+        "Audio - Windows Media Audio (*.wma) (*.wma)",
+        "Audio - WavPack Audio (*.wv) (*.wv)",
+        "Audio - Yamaha Synthetic Music Mobile Application Format (*.mmf) (*.mmf)",
+        "Video - 3GPP files(*.3gp,*.3g2,*.3gpp;*,3g,*.k3g,*,3gp2) (*.3gp *.3g2 *.3gpp *,3g *.k3g "
+        "*,3gp2)",
+        "Video - AMV files (*.amv) (*.amv)",
+        "Video - AVI Files (*.avi) (*.avi)",
+        "Video - Digital Video Files (*.dv) (*.dv)",
+        "Video - DVD Video Files (*.vob) (*.vob)",
+        "Video - Flash Video (*.flv,*.f4v) (*.flv *.f4v)",
+        "Video - Matroska Video (*.mkv) (*.mkv)",
+        "Video - MPEG Files (*.mpg,*.mpeg,*.mpe,*.m1v,*.m2v,*.m2t,*.tod) (*.mpg *.mpeg *.mpe *.m1v "
+        "*.m2v *.m2t *.tod)",
+        "Video - MPEG-4 files(*.mp4,*.m4v) (*.mp4 *.m4v)",
+        "Video - NDS DPG Files (*.dpg) (*.dpg)",
+        "Video - QuickTime Files (*.mov,*.qt) (*.mov *.qt)",
+        "Video - RealMedia file (*.rm,*.rmvb) (*.rm *.rmvb)",
+        "Video - VCD Movie Files (*.dat) (*.dat)",
+        "Video - WebM Video Files (*.webm) (*.webm)",
+        "Video - Windows Media Video Files (*.wmv,*.asf) (*.wmv *.asf)",
+        "All Files (*.*) (*.*)",
+    };
+    EXPECT_EQ(fendrel::OpenDialogNameFilters(), expected);
 }
 
 }  // namespace

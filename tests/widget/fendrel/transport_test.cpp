@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "common/routines.h"
 #include "fixture.h"
 #include "testsupport.h"
 
@@ -157,8 +156,11 @@ TEST_F(Transport, LeftClickSeeksToTheReleasePointAndShowsTheFrame) {
 TEST_F(Transport, ReleaseAfterADragSeeksWhereTheThumbStands) {
     const struct {
         int value;
+        const char* text;
         const char* seek;  // 90.25 s * value / 902
-    } cases[] = {{87, "Seek 8704823 0 1"}, {451, "Seek 45125000 0 1"}, {850, "Seek 85047118 0 1"}};
+    } cases[] = {{87, "00:00:08.7", "Seek 8704823 0 1"},
+                 {451, "00:00:45.1", "Seek 45125000 0 1"},
+                 {850, "00:01:25.0", "Seek 85047118 0 1"}};
     Loaded();
     OpenFile();
     for (const auto& c : cases) {
@@ -167,7 +169,7 @@ TEST_F(Transport, ReleaseAfterADragSeeksWhereTheThumbStands) {
         Mouse(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton);
         ASSERT_EQ(Slider()->Value(), c.value);
         Tick(Child<QTimer>("TimerSlider"));
-        EXPECT_EQ(form->PanelText(1), FormatTime(c.value / 10.0));
+        EXPECT_EQ(form->PanelText(1), c.text);
         log->calls.clear();
         Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
         ASSERT_FALSE(log->calls.isEmpty());
@@ -219,22 +221,21 @@ TEST_F(Transport, DraggingSeeksOnTheSliderTimerAndPositionsOnlyMoveTheText) {
     Tick(timerSlider);  // not dragging: nothing
     EXPECT_EQ(SeekCount(), 0);
 
+    const double x = PixelOfValue(Slider(), 300, 902);
     Mouse(QEvent::MouseButtonPress, 50, Qt::LeftButton, Qt::LeftButton);
-    Mouse(QEvent::MouseMove, 300, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton);
     ASSERT_TRUE(form->Vars().SliderDragging);
-    const int32_t dragged = Slider()->Value();
-    ASSERT_GT(dragged, 0);
+    ASSERT_EQ(Slider()->Value(), 300);
 
     player->RaisePosition(1000000);
-    EXPECT_EQ(Slider()->Value(), dragged);
+    EXPECT_EQ(Slider()->Value(), 300);
     EXPECT_EQ(form->PanelText(1), "00:00:01.0");
 
     log->calls.clear();
     Tick(timerSlider);
-    const auto seek = SeekPosition(Int64Pair::FromInt64(90250000), dragged, 902);
-    EXPECT_EQ(log->calls, QStringList{QString("Seek %1 0 1").arg(seek->ToInt64())});
-    EXPECT_EQ(form->PanelText(1), FormatTime(dragged / 10.0));
-    Mouse(QEvent::MouseButtonRelease, 300, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(log->calls, QStringList{"Seek 30016630 0 1"});  // 90.25 s * 300 / 902
+    EXPECT_EQ(form->PanelText(1), "00:00:30.0");
+    Mouse(QEvent::MouseButtonRelease, x, Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(form->Vars().SliderDragging);
 }
 
@@ -249,19 +250,22 @@ TEST_F(Transport, PreviewSizesFollowThePictureOneSizePerTick) {
     player->frameHeight = 4;
     const int w = pic->width();
     const int h = pic->height();
-    struct Sizes {
+    // Each tick makes one size follow and applies it; then nothing is left to do.
+    struct Step {
         int dw, dh, fw, fh;
+        int applies;
     };
-    const Sizes steps[] = {{w, 2, 3, 4}, {w, h, 3, 4}, {w, h, w, 4}, {w, h, w, h}, {w, h, w, h}};
-    for (const Sizes& s : steps) {
+    const Step steps[] = {
+        {w, 2, 3, 4, 1}, {w, h, 3, 4, 1}, {w, h, w, 4, 1}, {w, h, w, h, 1}, {w, h, w, h, 0}};
+    for (const Step& t : steps) {
         log->calls.clear();
         Tick(timer1);
-        EXPECT_EQ(player->displayWidth, s.dw);
-        EXPECT_EQ(player->displayHeight, s.dh);
-        EXPECT_EQ(player->frameWidth, s.fw);
-        EXPECT_EQ(player->frameHeight, s.fh);
+        EXPECT_EQ(player->displayWidth, t.dw);
+        EXPECT_EQ(player->displayHeight, t.dh);
+        EXPECT_EQ(player->frameWidth, t.fw);
+        EXPECT_EQ(player->frameHeight, t.fh);
+        EXPECT_EQ(log->calls, QStringList(t.applies, "ApplySizes"));
     }
-    EXPECT_TRUE(log->calls.isEmpty());  // all four follow: no apply
 }
 
 }  // namespace
