@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace reg = platform::registry;
@@ -139,19 +142,53 @@ TEST_F(SettingsStore, AKilledWriterLeavesTheKeyWhole) {
     const QByteArray first(1 << 20, 'a');
     const QByteArray second(1 << 20, 'b');
     WriteSetting(kFendrelKey, "Big", QString::fromLatin1(first));
+    QDir key(config_.path() + "/Korvane Software/Korvane Fendrel");
+    const QString values = key.filePath("values.reg");
+    const qint64 whole = QFileInfo(values).size();
+    // A value is being written while the key's folder holds another file beside
+    // the values, or values of another size than the whole set.
+    const auto writing = [&] {
+        return key.entryList(QDir::Files | QDir::Hidden) != QStringList{"values.reg"} ||
+               QFileInfo(values).size() != whole;
+    };
     for (int round = 0; round < 6; ++round) {
+        // The writer writes the two values in turn and tells when the first is
+        // written; from then on it is killed as soon as it is seen writing.
+        int told[2];
+        ASSERT_EQ(pipe(told), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(told[0]);
             for (int i = 0;; ++i) {
                 WriteSetting(kFendrelKey, "Big", QString::fromLatin1(i % 2 ? first : second));
+                if (i == 0) {
+                    [[maybe_unused]] const ssize_t n = write(told[1], "w", 1);
+                }
             }
         }
-        usleep(3000 + round * 7000);
+        close(told[1]);
+        pollfd wait{told[0], POLLIN, 0};
+        char byte = 0;
+        const bool wrote = poll(&wait, 1, 60000) == 1 && read(told[0], &byte, 1) == 1;
+        bool seenWriting = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (wrote && !(seenWriting = writing()) && clock.elapsed() < 60000) {
+        }
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
+        close(told[0]);
+        ASSERT_TRUE(wrote) << "round " << round;
+        EXPECT_TRUE(seenWriting) << "round " << round;
         const QByteArray read = ReadSetting(kFendrelKey, "Big").toLatin1();
         EXPECT_TRUE(read == first || read == second) << "round " << round << ": " << read.size();
+        // What the killed writer left beside the values goes before the next round.
+        for (const QString& name : key.entryList(QDir::Files | QDir::Hidden)) {
+            if (name != "values.reg") {
+                key.remove(name);
+            }
+        }
     }
 }
 
