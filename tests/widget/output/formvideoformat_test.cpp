@@ -13,7 +13,6 @@
 #include "common/programstate.h"
 #include "dialogtesthelpers.h"
 #include "output/formatmenu.h"
-#include "testsupport.h"
 
 using namespace output;
 using namespace dialogtest;
@@ -626,30 +625,4 @@ TEST(MarrowinDialog, AudioIdsChangeNothingAndResetLeavesControlsAlone) {
     EXPECT_EQ(FindCommand(dlg.FormatMenu, "WebM - WebM Video (*.webm)"), nullptr);
     dlg.FormatCommand("WebM - WebM Video (*.webm)", 1053);
     EXPECT_EQ(dlg.TargetKind, "webm");
-}
-
-// Saves a picture of the dialog in conversion mode with the grid out, when
-// KV_SHOT_PATH names the file (for looking at the layout; skipped otherwise).
-TEST(FormVideoFormatPicture, ConversionWithGrid) {
-    const QString path = qEnvironmentVariable("KV_SHOT_PATH");
-    if (path.isEmpty()) {
-        GTEST_SKIP() << "KV_SHOT_PATH not set";
-    }
-    app::OutFolder = "/home/user/Videos/";
-    app::SourceFile = "/home/user/Videos/holiday.mp4";
-    app::CutCounter = 1;
-    FormVideoFormat dlg(OutputVariant::Fendrel);
-    dlg.Option2->setChecked(true);
-    ASSERT_TRUE(Choose(dlg, "iPhone - H.264 Video"));
-    dlg.MoreClick();
-    dlg.show();
-    dlg.move(100, 100);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.ItemFrameRate->select();
-    QTest::qWait(300);
-    EXPECT_TRUE(dlg.grab().save(path));
-    const QString rootShot = qEnvironmentVariable("KV_SHOT_ROOT");
-    if (!rootShot.isEmpty()) {
-        testsupport::RunProgram("import", {"-window", "root", rootShot});
-    }
 }
