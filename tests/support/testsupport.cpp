@@ -337,6 +337,18 @@ bool MakeClipWithSubtitles(const QString& path, double seconds, QString* error) 
     return ok;
 }
 
+double ProbedSeconds(const QString& path) {
+    QByteArray out;
+    if (RunProgram("ffprobe",
+                   {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path},
+                   &out) != 0) {
+        return -1;
+    }
+    bool ok = false;
+    const double seconds = out.trimmed().toDouble(&ok);
+    return ok ? seconds : -1;
+}
+
 double DecodedVideoSeconds(const QString& path) {
     QByteArray out;
     const int code =

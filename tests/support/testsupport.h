@@ -96,6 +96,10 @@ bool MakeTruncatedFaststart(const QString& path, double seconds, double keep,
 // the whole clip, the last one running 3 s past its end.
 bool MakeClipWithSubtitles(const QString& path, double seconds, QString* error = nullptr);
 
+// Length in seconds that ffprobe reads from the container of `path` (to the
+// microsecond); negative when it cannot be read.
+double ProbedSeconds(const QString& path);
+
 // Length in seconds of the video ffmpeg decodes from `path` (the end of its
 // last frame); negative when it cannot be read.
 double DecodedVideoSeconds(const QString& path);

@@ -120,13 +120,15 @@ TEST_F(MarrowinE2E, TwoHundredFilesAreAddedWhileTheWindowKeepsRunning) {
     }
     EXPECT_TRUE(form_->RowText(kFileCount - 1, ColFileSize).endsWith(" MB"));
     EXPECT_EQ(form_->RowText(kFileCount - 1, ColModified).size(), 19);
-    EXPECT_NEAR(form_->RowTag(kFileCount - 1).toDouble(), 1.5, 0.1);
+    const double clipSeconds = testsupport::ProbedSeconds(clip_);
+    ASSERT_GT(clipSeconds, 1.4);
+    EXPECT_DOUBLE_EQ(form_->RowTag(kFileCount - 1).toDouble(), clipSeconds);
     EXPECT_EQ(form_->LastOpenFolder(), files_.path() + "/");
 
     form_->RefreshTotals();
     EXPECT_EQ(form_->PaneText(kPaneFilesId), "Total Files: 200");
-    // 200 files of about 1.5 s: about 300 s.
-    EXPECT_NEAR(app::TotalDuration, 300, 20);
+    // The sum of 200 lengths, each to the microsecond.
+    EXPECT_NEAR(app::TotalDuration, kFileCount * clipSeconds, 1e-6);
 }
 
 TEST_F(MarrowinE2E, UnusualNamesAndARejectedFile) {

@@ -496,7 +496,9 @@ TEST_F(EncoderBehaviour, StreamCopyCutStartsOnAKeyframe) {
         EXPECT_NEAR(first.start, 0.0, 0.6) << ext.toStdString();
         auto d = media::CreateDecoder();
         ASSERT_TRUE(d->Open(job.output));
-        EXPECT_NEAR(Int64ToSeconds(d->Duration()), 2.0, 2.0) << ext.toStdString();
+        // From the keyframe at 0 s before the start (1.5 s) to the end (3.5 s), give
+        // or take the containers' last frame.
+        EXPECT_NEAR(Int64ToSeconds(d->Duration()), 3.5, 0.05) << ext.toStdString();
         EXPECT_EQ(d->VideoCodecName(d->VideoStreamIndex()), "h264");
         EXPECT_EQ(d->AudioCodecName(d->AudioStreamIndex()), "aac");
         ASSERT_FALSE(job.progress.empty());
