@@ -108,7 +108,18 @@ QImage FfmpegFrame(const QString& clip, double seconds, const QString& out, Fram
     return QImage(out);
 }
 
-QRectF MarkIn(const QImage& picture) {
+namespace {
+
+bool Fail(QString* error, const QString& text) {
+    if (error) {
+        *error = text;
+    }
+    return false;
+}
+
+// The bright pixels' bounds as fractions of the picture's width and height;
+// empty when there are none.
+QRectF BrightBounds(const QImage& picture) {
     const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
     int left = gray.width(), top = gray.height(), right = -1, bottom = -1;
     for (int y = 0; y < gray.height(); ++y) {
@@ -129,15 +140,6 @@ QRectF MarkIn(const QImage& picture) {
                   static_cast<double>(top) / gray.height(),
                   static_cast<double>(right + 1 - left) / gray.width(),
                   static_cast<double>(bottom + 1 - top) / gray.height());
-}
-
-namespace {
-
-bool Fail(QString* error, const QString& text) {
-    if (error) {
-        *error = text;
-    }
-    return false;
 }
 
 bool Ffmpeg(const QStringList& args, QString* error) {
@@ -335,6 +337,30 @@ bool MakeClipWithSubtitles(const QString& path, double seconds, QString* error) 
         error);
     QFile::remove(srt);
     return ok;
+}
+
+QString MarkProblem(const QString& video, const QRectF& expected) {
+    QTemporaryDir dir;
+    const QImage frame = FfmpegFrame(video, 0.5, dir.filePath("frame.png"), FrameSeek::Decode);
+    if (frame.isNull()) {
+        return "no frame decoded";
+    }
+    const QRectF found = BrightBounds(frame);
+    constexpr double kWithin = 0.04;  // the codecs blur the box's edges a little
+    const auto near = [](double a, double b) { return std::abs(a - b) <= kWithin; };
+    if (!found.isEmpty() && near(found.left(), expected.left()) &&
+        near(found.top(), expected.top()) && near(found.right(), expected.right()) &&
+        near(found.bottom(), expected.bottom())) {
+        return {};
+    }
+    const auto text = [](const QRectF& r) {
+        return QString("x %1 to %2, y %3 to %4")
+            .arg(r.left(), 0, 'f', 3)
+            .arg(r.right(), 0, 'f', 3)
+            .arg(r.top(), 0, 'f', 3)
+            .arg(r.bottom(), 0, 'f', 3);
+    };
+    return "mark at " + text(found) + ", expected at " + text(expected);
 }
 
 double ProbedSeconds(const QString& path) {

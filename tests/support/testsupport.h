@@ -47,9 +47,11 @@ enum class FrameSeek { Input, Decode };
 QImage FfmpegFrame(const QString& clip, double seconds, const QString& out, FrameSeek seek,
                    bool keep = false);
 
-// Where the white box of a marked clip stands in `picture`: its bright pixels'
-// bounds as fractions of the picture's width and height; empty when none.
-QRectF MarkIn(const QImage& picture);
+// Whether the white box of a marked clip (ClipSpec::marked) stands where
+// `expected` says in the pictures of `video` (its left, top, width and height as
+// fractions of the frame's width and height, within 0.04): "" when it does, else
+// where it was found.
+QString MarkProblem(const QString& video, const QRectF& expected);
 
 // Real-world-style files, as phones, TV recorders, interrupted recordings and
 // muxers other than ffmpeg's write them. Each maker returns false (and fills

@@ -113,6 +113,11 @@ QStringList CheckOutput(const Job& job) {
     if (e.width > 0 && (w != e.width || h != e.height)) {
         problems << QString("frame %1x%2, expected %3x%4").arg(w).arg(h).arg(e.width).arg(e.height);
     }
+    if (!e.mark.isEmpty()) {
+        if (const QString p = testsupport::MarkProblem(job.output, e.mark); !p.isEmpty()) {
+            problems << p;
+        }
+    }
     if (!problems.isEmpty()) {
         problems << "    ffmpeg " + job.args.join(' ');
     }

@@ -3,6 +3,7 @@
 // Shared pieces of the encoder's end-to-end tests: running many jobs side by
 // side on real ffmpeg, and checking what they wrote with the decoder.
 
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,6 +32,9 @@ struct Expect {
     double tolerance = 0.3;
     int width = 0;  // 0: not checked
     int height = 0;
+    // Where the box of a marked source lands (testsupport::MarkProblem); empty:
+    // not checked.
+    QRectF mark;
 };
 
 struct ProgressEvent {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRectF>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
@@ -34,6 +35,9 @@ struct EncoderRun {
     int width = 0;  // 0: no video stream
     int height = 0;
     int channels = 0;  // 0: no audio stream
+    // Where the box of a marked source lands (testsupport::MarkProblem); empty:
+    // not checked.
+    QRectF mark;
 
     std::unique_ptr<media::Encoder> encoder;
     bool done = false;
@@ -112,6 +116,9 @@ void Expect(const EncoderRun& run) {
         EXPECT_EQ(decoder->FrameWidth(video), run.width);
         EXPECT_EQ(decoder->FrameHeight(video), run.height);
     }
+    if (!run.mark.isEmpty()) {
+        EXPECT_EQ(testsupport::MarkProblem(run.output, run.mark).toStdString(), "");
+    }
     const int audio = decoder->AudioStreamIndex();
     if (run.channels == 0) {
         EXPECT_LT(audio, 0);
@@ -150,6 +157,7 @@ TEST(OptionStringsThroughTheEncoder, CutsAndJoins) {
     const QString six = dir.filePath("six channels.mkv");
     const QString sound = dir.filePath("sound only.m4a");
     const QString small = dir.filePath("small clip.mp4");
+    const QString marked = dir.filePath("marked clip.mp4");
     QString error;
     ASSERT_TRUE(testsupport::MakeClip(clip, {.seconds = 4, .keyframeInterval = 5}, &error))
         << error.toStdString();
@@ -158,6 +166,9 @@ TEST(OptionStringsThroughTheEncoder, CutsAndJoins) {
     ASSERT_TRUE(testsupport::MakeClip(sound, {.seconds = 4, .width = 0}, &error))
         << error.toStdString();
     ASSERT_TRUE(testsupport::MakeClip(small, {.seconds = 2, .width = 160, .height = 120}, &error))
+        << error.toStdString();
+    // Black, with a white box from 40 to 120 across and 30 to 90 down.
+    ASSERT_TRUE(testsupport::MakeClip(marked, {.seconds = 4, .marked = true}, &error))
         << error.toStdString();
     const QByteArray clipBytes = testsupport::FileBytes(clip);
     const QString out = dir.filePath("out");
@@ -193,13 +204,20 @@ TEST(OptionStringsThroughTheEncoder, CutsAndJoins) {
     edited.textH = "120";
     edited.edit.cropVideo = true;
     edited.edit.cropTop = "10";
-    edited.edit.cropBottom = "10";
+    edited.edit.cropBottom = "30";
     edited.edit.cropLeft = "20";
-    edited.edit.cropRight = "20";
+    edited.edit.cropRight = "60";
     edited.edit.verticalFlip = true;
     edited.edit.rotate = "90";
-    cut("crop scale flip rotate", edited, SourceOf(clip, 320, 240, 2), QLocale::c(),
-        {.seconds = 1.7, .width = 120, .height = 160, .channels = 2});
+    // The crop keeps 240 x 200 from 20, 10: the box at 20 to 100 of 240 and 20 to
+    // 80 of 200. Flipped to 120 to 180 of 200, then turned a quarter clockwise: at
+    // the top left, 0.1 to 0.4 across and 1/12 to 5/12 down.
+    cut("crop scale flip rotate", edited, SourceOf(marked, 320, 240, 2), QLocale::c(),
+        {.seconds = 1.7,
+         .width = 120,
+         .height = 160,
+         .channels = 2,
+         .mark = QRectF(QPointF(0.1, 1 / 12.0), QPointF(0.4, 5 / 12.0))});
 
     cut("six channels", Convert("avi"), SourceOf(six, 320, 240, 6), QLocale::c(),
         {.seconds = 1.7, .width = 320, .height = 240, .channels = 2});
