@@ -113,6 +113,22 @@ QByteArray FileDigest(const QString& path);
 // still run; ended ones not yet reaped (zombies) count only with `withZombies`.
 int ChildProcesses(const QString& name, bool withZombies = false);
 
+// A folder of the test's own as the runtime folder (TMPDIR) while it lives: the
+// single-instance sockets made meanwhile, by the test or the programs it starts
+// with that folder, meet no other program's.
+class PrivateRuntimeFolder {
+  public:
+    PrivateRuntimeFolder() { qputenv("TMPDIR", dir_.path().toUtf8()); }
+    ~PrivateRuntimeFolder() { qunsetenv("TMPDIR"); }
+    PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
+    PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
+    bool IsValid() const { return dir_.isValid(); }
+    QString Path() const { return dir_.path(); }
+
+  private:
+    QTemporaryDir dir_;
+};
+
 // Processes Qt events until `done` holds or `timeoutMs` ran out; returns `done()`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000);
 

@@ -173,23 +173,15 @@ TEST_F(MarrowinE2E, DropOfAFolderAndFiles) {
 // brings it forward instead of starting a second copy. The program and the test
 // share a runtime folder of their own: the user's Marrowin is neither asked nor
 // asking, and two runs of the test at once keep apart.
-class MarrowinProgram : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid());
-        qputenv("TMPDIR", runtime_.path().toUtf8());
-    }
-    void TearDown() override { qunsetenv("TMPDIR"); }
-    QTemporaryDir runtime_;
-};
-
-TEST_F(MarrowinProgram, AnswersTheRequestToComeForward) {
+TEST(MarrowinProgram, AnswersTheRequestToComeForward) {
+    const testsupport::PrivateRuntimeFolder runtime;
+    ASSERT_TRUE(runtime.IsValid());
     const QString title = "Korvane Marrowin";
     EXPECT_FALSE(platform::BringRunningInstanceForward(title, 500));
     QTemporaryDir config;
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TMPDIR", runtime_.path());
+    env.insert("TMPDIR", runtime.Path());
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(env);

@@ -237,8 +237,8 @@ TEST_F(EncoderBehaviour, StopEndsTheJobAndLeavesNothing) {
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
     EXPECT_EQ(Leftovers(out_->path(), {"stopped.mkv"}), QStringList());
     EXPECT_EQ(testsupport::FileBytes(output), "keep me");
-    testsupport::WaitFor([] { return false; }, 300);  // queued events of the stopped job
-    EXPECT_EQ(finished, 0);
+    // No queued event of the stopped job comes.
+    EXPECT_FALSE(testsupport::WaitFor([&] { return finished > 0; }, 300));
 
     // The encoder takes the next job as usual.
     enc.ClearTasks();

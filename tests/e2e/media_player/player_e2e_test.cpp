@@ -143,8 +143,8 @@ TEST_F(PlayerE2E, OpenPausedReportsTheMediaBeforeReturning) {
         }
         // Paused means paused: no position moves on.
         const Int64Pair before = rec_.positions.empty() ? Int64Pair{} : rec_.positions.back();
-        WaitFor([] { return false; }, 300);
-        EXPECT_TRUE(rec_.positions.empty() || rec_.positions.back() == before);
+        EXPECT_FALSE(WaitFor(
+            [&] { return !rec_.positions.empty() && rec_.positions.back() != before; }, 300));
     }
 }
 
@@ -236,10 +236,13 @@ TEST_F(PlayerE2E, StartPlayingRightAway) {
     EXPECT_EQ(player_->VideoWindow(), nullptr);
     rec_.positions.clear();
     ASSERT_TRUE(player_->Open(Path("av.mp4"), target_.get(), true));
-    WaitFor([] { return false; }, 200);
-    for (const Int64Pair& p : rec_.positions) {
-        EXPECT_LT(Seconds(p), 0.1);
-    }
+    // No position of the closed file comes late.
+    EXPECT_FALSE(WaitFor(
+        [&] {
+            return std::any_of(rec_.positions.begin(), rec_.positions.end(),
+                               [](Int64Pair p) { return Seconds(p) >= 0.1; });
+        },
+        200));
 }
 
 TEST_F(PlayerE2E, ExactSeekWhilePausedShowsTheFrameAtTheTarget) {
@@ -344,8 +347,7 @@ TEST_F(PlayerE2E, SeekToTheEndWhilePausedIsNoEndOfPlay) {
     player_->Play();
     WaitFor([] { return false; }, 50);
     player_->Pause();
-    WaitFor([] { return false; }, 300);
-    EXPECT_FALSE(rec_.Saw(5));
+    EXPECT_FALSE(WaitFor([&] { return rec_.Saw(5); }, 300));
     EXPECT_EQ(player_->PlayState(), 1);
     ASSERT_FALSE(rec_.positions.empty());
     EXPECT_GT(Seconds(rec_.positions.back()), 1.1);

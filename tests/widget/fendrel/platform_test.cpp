@@ -82,12 +82,8 @@ TEST(PlayerSizes, FollowThePictureOneAtATime) {
 
 class SingleInstance : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("TMPDIR", dir.path().toUtf8());
-    }
-    void TearDown() override { qunsetenv("TMPDIR"); }
-    QTemporaryDir dir;
+    void SetUp() override { ASSERT_TRUE(runtime.IsValid()); }
+    testsupport::PrivateRuntimeFolder runtime;
 };
 
 TEST_F(SingleInstance, ARunningInstanceIsBroughtForward) {
@@ -139,14 +135,14 @@ TEST(FlashOnce, LastsOneBlinkOfTheTextCursor) {
 TEST_F(SingleInstance, ASocketLeftByAnEndedProcessIsTakenOver) {
     const QString name = platform::SocketNameForTitle("Korvane Stale");
     // A socket file nobody listens on.
-    QFile stale(dir.path() + "/" + name);
+    QFile stale(runtime.Path() + "/" + name);
     {
         QLocalServer dead;
         dead.setSocketOptions(QLocalServer::UserAccessOption);
         ASSERT_TRUE(dead.listen(name));
         // Closing removes the file; leave one behind as a crashed process would.
     }
-    QFile f(dir.path() + "/" + name);
+    QFile f(runtime.Path() + "/" + name);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     platform::SingleInstanceServer server("Korvane Stale");

@@ -209,12 +209,7 @@ class RealJoin : public FendrelFixture {
   protected:
     void SetUp() override {
         FendrelFixture::SetUp();
-        ASSERT_TRUE(socketDir.isValid());
-        qputenv("TMPDIR", socketDir.path().toUtf8());
-    }
-    void TearDown() override {
-        FendrelFixture::TearDown();
-        qunsetenv("TMPDIR");
+        ASSERT_TRUE(runtime.IsValid());
     }
     void MakeReal() {
         Make();
@@ -231,7 +226,7 @@ class RealJoin : public FendrelFixture {
         form = std::make_unique<fendrel::FormMain>(std::move(media), real);
         ASSERT_TRUE(form->Load());
     }
-    QTemporaryDir socketDir;
+    testsupport::PrivateRuntimeFolder runtime;
 };
 
 TEST_F(RealJoin, ARunningMarrowinIsAskedAndNothingStarts) {
