@@ -8,8 +8,8 @@
 // Steps act in turn: each waits until a window of its kind is the active modal
 // window (or the active popup menu), acts on it once and is done. Watches act on
 // a window of their kind each time it is found active while the next step is not
-// for it. A message box that neither takes is answered with OK (or the button
-// given to AnswerOthers). Every message box answered is kept in `seen`.
+// for it. A message box that neither takes is answered with OK. Every message box
+// answered is kept in `seen`.
 //
 // Each action runs from a zero timer of its own, so it may wait in a modal window
 // of its own that a later step answers; no other action starts before it has.
@@ -59,14 +59,14 @@ class ModalScript {
     void Watch(std::function<void(T&)> act) {
         watches_.push_back(HandlerFor<T>(std::move(act)));
     }
-    // The button for message boxes no step or watch takes.
-    void AnswerOthers(QMessageBox::StandardButton button) { others_ = button; }
-    // Drops the steps and watches not yet run (message boxes are still answered):
-    // a fixture that keeps a script calls it first in its TearDown, so that no
-    // step of an ended test body runs.
+    // Drops the steps and watches not yet run, and an action put off (message
+    // boxes are still answered): a fixture that keeps a script calls it first in
+    // its TearDown, so that no step of an ended test body runs.
     void DropSteps() {
         steps_.clear();
         watches_.clear();
+        ++generation_;
+        acting_ = false;
     }
 
     bool Done() const { return steps_.empty(); }
@@ -105,19 +105,26 @@ class ModalScript {
         } else if (const Handler* watch = WatchFor(window)) {
             handler = *watch;
         } else if (qobject_cast<QMessageBox*>(window) != nullptr) {
-            handler.act = [this](QWidget* w) { Reply(*qobject_cast<QMessageBox*>(w), others_); };
+            handler.act = [this](QWidget* w) {
+                Reply(*qobject_cast<QMessageBox*>(w), QMessageBox::Ok);
+            };
         } else {
             return;
         }
         acting_ = true;
-        QTimer::singleShot(0, &context_, [this, handler, step, target = QPointer<QWidget>(window)] {
-            acting_ = false;
-            if (target && target->isVisible()) {
-                handler.act(target);
-            } else if (step) {
-                steps_.push_front(handler);  // the window went first: wait for the next one
-            }
-        });
+        QTimer::singleShot(
+            0, &context_,
+            [this, handler, step, generation = generation_, target = QPointer<QWidget>(window)] {
+                if (generation != generation_) {
+                    return;  // dropped
+                }
+                acting_ = false;
+                if (target && target->isVisible()) {
+                    handler.act(target);
+                } else if (step) {
+                    steps_.push_front(handler);  // the window went first: wait for the next one
+                }
+            });
     }
     const Handler* WatchFor(QWidget* window) const {
         for (const Handler& w : watches_) {
@@ -147,6 +154,6 @@ class ModalScript {
     QTimer timer_;
     std::deque<Handler> steps_;
     std::vector<Handler> watches_;
-    QMessageBox::StandardButton others_ = QMessageBox::Ok;
     bool acting_ = false;
+    int generation_ = 0;  // counts DropSteps: actions put off before it do not run
 };
