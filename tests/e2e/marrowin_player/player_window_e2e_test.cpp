@@ -133,7 +133,7 @@ TEST_F(PlayerWindowE2E, PlaysAtOnceAndTheTimeTextAdvances) {
         // The display size follows the picture box within a few ticks of the timer.
         QWidget* picture = form_->findChild<QWidget*>("PicPlayer");
         EXPECT_TRUE(testsupport::WaitFor(
-            [&] { return player_->VideoWindow()->size() == picture->size(); }, 8000));
+            [&] { return player_->VideoWindow()->size() == picture->size(); }));
     }));
     EXPECT_EQ(player_->VideoWindow(), nullptr);  // closing closed the media
 }
@@ -141,11 +141,23 @@ TEST_F(PlayerWindowE2E, PlaysAtOnceAndTheTimeTextAdvances) {
 TEST_F(PlayerWindowE2E, SeekOnReleaseLandsNearTheTarget) {
     ASSERT_TRUE(RunOpen(Path("beach day.mp4"), "00:00:04", [&] {
         ASSERT_TRUE(testsupport::WaitFor([&] { return LastPosition() >= 0.5; }));
-        // While playing: 30 of 40 tenths, 3.0 s.
-        positions_.clear();
+        // While playing: 30 of 40 tenths, 3.0 s. Playing moves on a frame at a time
+        // (and a report of before the release may still come): the first position
+        // well past the one before the release is where the seek landed.
+        const double before = LastPosition();
+        const size_t from = positions_.size();
         ReleaseAt(0.75);
-        ASSERT_TRUE(testsupport::WaitFor([&] { return !positions_.empty(); }));
-        EXPECT_NEAR(positions_.front(), 3.0, 0.5);
+        double landed = -1;
+        ASSERT_TRUE(testsupport::WaitFor([&] {
+            for (size_t i = from; i < positions_.size(); ++i) {
+                if (positions_[i] > before + 1.0) {
+                    landed = positions_[i];
+                    return true;
+                }
+            }
+            return false;
+        }));
+        EXPECT_NEAR(landed, 3.0, 0.5);
 
         // Paused: the frame at 1.0 s is brought onto the screen and the player stays.
         PauseButton()->click();
@@ -190,15 +202,17 @@ TEST_F(PlayerWindowE2E, ReleaseBeyondTheEndWhilePausedStaysAtTheEnd) {
 
 TEST_F(PlayerWindowE2E, ClosingAndPlayingAgainStartsAtZero) {
     ASSERT_TRUE(RunOpen(Path("beach day.mp4"), "00:00:04", [&] {
-        ASSERT_TRUE(testsupport::WaitFor([&] { return LastPosition() >= 1.5; }));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return LastPosition() >= 2.5; }));
     }));
     EXPECT_EQ(player_->PlayState(), 0);  // nothing open any more
     positions_.clear();
     ASSERT_TRUE(RunOpen(Path("beach day.mp4"), "00:00:04", [&] {
         EXPECT_FALSE(player_->IsPaused());
         ASSERT_TRUE(testsupport::WaitFor([&] { return !positions_.empty(); }));
-        EXPECT_LT(positions_.front(), 0.5);
-        EXPECT_LE(Position()->Value(), 10);
+        // From the start, not from 2.5 s or later where the first play stood: the
+        // first report comes a moment after the start (later on a loaded machine).
+        EXPECT_LT(positions_.front(), 1.5);
+        EXPECT_LT(Position()->Value(), 15);
     }));
 }
 
