@@ -99,6 +99,7 @@ FormCrop::FormCrop(FormVideoFormat& owner, media::Player& player)
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->resize(Px(kButtonWidth), Px(kButtonHeight));
+    btnOK->setDefault(true);  // Enter where no push button has the focus
     connect(btnOK, &QPushButton::clicked, this, &FormCrop::OKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
