@@ -248,14 +248,6 @@ void ComparePairs(benchmark::State& state, const Side& project, const Side& refe
     }
 }
 
-void ReportMeans(benchmark::State& state, const char* aName, double a, const char* bName, double b,
-                 double unit) {
-    const double n = static_cast<double>(state.iterations());
-    state.counters[aName] = a * unit / n;
-    state.counters[bName] = b * unit / n;
-    state.counters["ratio"] = b > 0 ? a / b : 0;
-}
-
 namespace {
 
 // The report the command line asks for, with a line under each comparison that gives

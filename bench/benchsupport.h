@@ -107,11 +107,6 @@ Spread SpreadOf(std::vector<double> values);
 void ComparePairs(benchmark::State& state, const Side& project, const Side& reference,
                   double goal = 0);
 
-// The mean of each side's total over the iterations as counters `aName` and
-// `bName` (times `unit`), and "ratio", a over b (0 when b took no time).
-void ReportMeans(benchmark::State& state, const char* aName, double a, const char* bName, double b,
-                 double unit = 1.0);
-
 // Runs the benchmarks the command line selects, printing under each comparison its
 // ratios in plain numbers; gives the program's exit code: 1 when a benchmark failed.
 int RunBenchmarks(int& argc, char** argv);
