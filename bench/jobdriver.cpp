@@ -1,8 +1,10 @@
 #include "jobdriver.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "media/media.h"
 #include "output/formconverting.h"
@@ -11,29 +13,28 @@
 namespace benchsupport {
 
 JobDriver::JobDriver(media::Encoder& encoder) {
-    QObject::connect(&encoder, &media::Encoder::TaskFinished,
-                     [this](int, bool finished, bool error, const QString& message) {
-                         seconds_ = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
-                         ok_ = finished && !error;
-                         message_ = message;
-                         endStep_.start();  // the windows show the end once this event is through
-                     });
-    settingsStep_.setInterval(2);
-    QObject::connect(&settingsStep_, &QTimer::timeout, [this] { AnswerSettings(); });
-    endStep_.setInterval(10);
-    QObject::connect(&endStep_, &QTimer::timeout, [this] { AnswerEnd(); });
+    connect(&encoder, &media::Encoder::TaskFinished, this,
+            [this](int, bool finished, bool error, const QString& message) {
+                seconds_ = static_cast<double>(clock_.nsecsElapsed()) / 1e9;
+                ok_ = finished && !error;
+                message_ = message;
+                if (ok_) {
+                    // The progress dialog offers Close once this event is through.
+                    QTimer::singleShot(0, this, &JobDriver::Close);
+                }
+            });
 }
 
 bool JobDriver::Run(const std::function<void()>& command, const Settings& settings, double* seconds,
                     QString* error) {
     settings_ = settings;
+    answered_ = false;
     seconds_ = -1;
     ok_ = false;
     message_.clear();
-    settingsStep_.start();
+    qApp->installEventFilter(this);
     command();
-    settingsStep_.stop();
-    endStep_.stop();
+    qApp->removeEventFilter(this);
     *seconds = seconds_;
     if (seconds_ < 0) {
         *error = "the job did not run: " + message_;
@@ -43,31 +44,36 @@ bool JobDriver::Run(const std::function<void()>& command, const Settings& settin
     return seconds_ >= 0 && ok_;
 }
 
-void JobDriver::AnswerSettings() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* settings = qobject_cast<output::FormVideoFormat*>(modal)) {
-        settingsStep_.stop();
-        QPushButton* start = settings_(*settings);
-        clock_.start();
-        start->click();  // the dialog hides; the job runs once this step returns
-    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        message_ = box->text();  // the command refused before the settings
-        box->accept();
+bool JobDriver::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show) {
+        return false;
     }
+    // Each is answered once its own event loop runs.
+    if (auto* dialog = qobject_cast<output::FormVideoFormat*>(watched)) {
+        QTimer::singleShot(0, dialog, [this, dialog] { AnswerSettings(*dialog); });
+    } else if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        if (message_.isEmpty()) {
+            message_ = box->text();
+        }
+        QTimer::singleShot(0, box, &QMessageBox::accept);
+    }
+    return false;
 }
 
-void JobDriver::AnswerEnd() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        box->accept();  // the job's windows then close the progress dialog
-        endStep_.stop();
-    } else if (auto* progress = qobject_cast<output::FormConverting*>(modal)) {
-        if (progress->BtnStop->text() == "Close") {
-            progress->BtnStop->click();
-            endStep_.stop();
-        }
-    } else {
-        endStep_.stop();  // the windows closed by themselves
+void JobDriver::AnswerSettings(output::FormVideoFormat& settings) {
+    if (answered_) {
+        settings.reject();  // the job refused them: cancel rather than try again
+        return;
+    }
+    answered_ = true;
+    QPushButton* start = settings_(settings);
+    clock_.start();
+    start->click();  // the dialog hides; the job runs once this answer returns
+}
+
+void JobDriver::Close() {
+    if (auto* progress = qobject_cast<output::FormConverting*>(QApplication::activeModalWidget())) {
+        progress->BtnStop->click();
     }
 }
 

@@ -4,8 +4,8 @@
 // timed from the button that starts it to the encoder's finished event.
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
 
 class QPushButton;
@@ -21,7 +21,7 @@ namespace benchsupport {
 
 // Drives jobs of one encoder through their windows. Made before the command that makes
 // the job's windows, it hears the encoder's finished event before they do.
-class JobDriver {
+class JobDriver : public QObject {
   public:
     explicit JobDriver(media::Encoder& encoder);
 
@@ -30,21 +30,23 @@ class JobDriver {
 
     // Runs `command`, which shows the output settings and then runs the job: answers
     // the settings with `settings` and presses the button it gives, which starts the
-    // clock; the finished event stops it. A message box before the settings is
-    // answered and its text kept. After the end it answers what the windows show: an
-    // error's message box and the progress dialog's Close. Nothing of it runs while the
-    // job does. True with the seconds from the button to the finished event
-    // when the job ended well; otherwise false with `error` set.
+    // clock; the finished event stops it. Every message box is answered and its text
+    // kept; settings that come back are cancelled. After the end it presses the
+    // progress dialog's Close. It answers windows as they show (nothing polls), so
+    // nothing of it runs while the job does. True with the seconds from the button to
+    // the finished event when the job ended well; otherwise false with `error` set.
     bool Run(const std::function<void()>& command, const Settings& settings, double* seconds,
              QString* error);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
-    void AnswerSettings();
-    void AnswerEnd();
+    void AnswerSettings(output::FormVideoFormat& settings);
+    void Close();
 
     Settings settings_;
-    QTimer settingsStep_;
-    QTimer endStep_;
+    bool answered_ = false;
     QElapsedTimer clock_;
     double seconds_ = -1;
     bool ok_ = false;
