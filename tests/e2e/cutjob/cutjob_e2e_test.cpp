@@ -133,6 +133,39 @@ class CutJobE2E : public ::testing::Test {
         };
     }
     QString OutputPath() const { return app::OutFolder + app::OutName + "." + app::OutExt; }
+    // A longer and larger clip, so that a job of it still runs when the test acts.
+    static QString LongClip() {
+        const QString big = clipDir_->path() + "/long clip.mp4";
+        testsupport::ClipSpec spec;
+        spec.seconds = 30;
+        spec.width = 1280;
+        spec.height = 720;
+        if (!QFile::exists(big)) {
+            EXPECT_TRUE(testsupport::MakeClip(big, spec));
+        }
+        return big;
+    }
+    // Cuts the whole of `clip` to the first kind and, once the progress dialog
+    // shows the job running, acts on the dialog; returns when the Cut button's
+    // work is over. Gives how many ffmpeg ran when it acted; -1: it never did.
+    int CutAndInTheMiddle(const QString& clip, const std::function<void(FormConverting&)>& act) {
+        Open(clip);  // the whole clip stays marked
+        ModalScript script;
+        script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
+        int running = -1;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
+            if (d != nullptr && running < 0 && !d->Text1->text().isEmpty()) {
+                running = testsupport::ChildProcesses("ffmpeg");
+                act(*d);
+            }
+        });
+        watch.start();
+        Button("btnCut")->click();
+        return running;
+    }
 
     static QTemporaryDir* clipDir_;
     static QString clip_;
@@ -234,32 +267,11 @@ TEST_F(CutJobE2E, ProgressAndTheCompletionNoticeOfAConversion) {
 }
 
 TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
-    // A longer and larger clip, so that the job is still running when stopped.
-    const QString big = clipDir_->path() + "/long clip.mp4";
-    testsupport::ClipSpec spec;
-    spec.seconds = 30;
-    spec.width = 1280;
-    spec.height = 720;
-    ASSERT_TRUE(testsupport::MakeClip(big, spec));
+    const QString big = LongClip();
     const QByteArray before = testsupport::FileDigest(big);
-    Open(big);  // the whole clip stays marked
-    ModalScript script;
-    bool stopped = false;
-    int runningBeforeStop = 0;
-    script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
-        if (d != nullptr && !stopped && !d->Text1->text().isEmpty()) {
-            stopped = true;
-            runningBeforeStop = testsupport::ChildProcesses("ffmpeg");
-            d->BtnStop->click();
-        }
-    });
-    watch.start();
-    Button("btnCut")->click();
-    ASSERT_TRUE(stopped);
+    const int runningBeforeStop =
+        CutAndInTheMiddle(big, [](FormConverting& d) { d.BtnStop->click(); });
+    ASSERT_GE(runningBeforeStop, 0) << "stopped";
     EXPECT_EQ(runningBeforeStop, 1);
     EXPECT_TRUE(app::JobCancelled);
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);
@@ -392,36 +404,15 @@ TEST_F(CutJobE2E, TerminationEndsTheJobAsStopDoes) {
     QObject::connect(&termination, &platform::TerminationSignals::Received, &platform::EndProgram);
     bool unloaded = false;
     QObject::connect(form_.get(), &fendrel::FormMain::Unloaded, [&] { unloaded = true; });
-    const QString big = clipDir_->path() + "/long clip for the signal.mp4";
-    testsupport::ClipSpec spec;
-    spec.seconds = 30;
-    spec.width = 1280;
-    spec.height = 720;
-    ASSERT_TRUE(testsupport::MakeClip(big, spec));
+    const QString big = LongClip();
     const QByteArray before = testsupport::FileDigest(big);
-    Open(big);
-    ModalScript script;
-    script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
-    bool signalled = false;
-    int runningBefore = 0;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
-        if (d != nullptr && !signalled && !d->Text1->text().isEmpty()) {
-            signalled = true;
-            runningBefore = testsupport::ChildProcesses("ffmpeg");
-            ::raise(SIGTERM);
-        }
-    });
-    watch.start();
-    Button("btnCut")->click();  // returns once the event loops were told to end
-    watch.stop();
+    // Returns once the event loops were told to end.
+    const int runningBefore = CutAndInTheMiddle(big, [](FormConverting&) { ::raise(SIGTERM); });
     // The test's own event loops run again after one turn of the main loop.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
 
-    ASSERT_TRUE(signalled);
+    ASSERT_GE(runningBefore, 0) << "signalled";
     EXPECT_EQ(runningBefore, 1);
     EXPECT_TRUE(app::JobCancelled);
     EXPECT_TRUE(unloaded);

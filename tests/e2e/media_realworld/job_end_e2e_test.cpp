@@ -28,25 +28,6 @@ constexpr int kLongWaitMs = 600000;
 // A conversion that runs for minutes on the long clip.
 constexpr char kSlowOptions[] = "-vcodec libx264 -vpre libx264-veryslow -acodec aac";
 
-// The ids of the processes named `name` whose parent is `parent`.
-QStringList ChildrenOf(qint64 parent, const QString& name) {
-    QStringList found;
-    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat("/proc/" + pid + "/stat");
-        if (!stat.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QString text = QString::fromUtf8(stat.readAll());
-        const qsizetype close = text.lastIndexOf(')');
-        const QStringList rest = text.mid(close + 2).split(' ');
-        if (text.contains("(" + name + ")") && rest.size() > 1 &&
-            rest[1] == QString::number(parent)) {
-            found << pid;
-        }
-    }
-    return found;
-}
-
 class JobEnd : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -92,7 +73,7 @@ class JobEnd : public ::testing::Test {
 
     // Sends `signal` to the running host and waits until it and its ffmpeg are gone.
     void EndHost(QProcess& host, int signal) {
-        const QStringList ffmpeg = ChildrenOf(host.processId(), "ffmpeg");
+        const QStringList ffmpeg = testsupport::ChildProcessIds("ffmpeg", host.processId());
         ASSERT_EQ(ffmpeg.size(), 1);
         ::kill(static_cast<pid_t>(host.processId()), signal);
         ASSERT_TRUE(host.waitForFinished(kLongWaitMs));
