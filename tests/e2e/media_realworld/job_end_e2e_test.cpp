@@ -292,5 +292,27 @@ TEST_F(JobEnd, TheFileSizeLimitIsNamed) {
     EXPECT_EQ(Leftovers(folder, {}), QStringList());
 }
 
+// The mp4 muxer's faststart reads the unnamed output back to move its index
+// to the front: that works as on a named file, and replaces a file of that name.
+TEST_F(JobEnd, AnUnnamedOutputCanBeReadBackByItsMuxer) {
+    const QString folder = NewFolder();
+    {
+        QFile earlier(folder + "/cut.mp4");
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier cut");
+    }
+    std::vector<Job> jobs(1);
+    jobs[0].name = "faststart";
+    jobs[0].inputs = {Long()};
+    jobs[0].output = folder + "/cut.mp4";
+    jobs[0].options = "-vcodec libx264 -acodec aac -movflags faststart -TimeLength 2";
+    jobs[0].expect = {"mp4", "h264", "aac", 2.0};
+    RunAll(jobs);
+    EXPECT_EQ(CheckOutput(jobs[0]), QStringList());
+    const QByteArray head = testsupport::FileBytes(jobs[0].output).left(4096);
+    EXPECT_GE(head.indexOf("moov"), 0) << "the index stands before the media data";
+    EXPECT_EQ(Leftovers(folder, {"cut.mp4"}), QStringList());
+}
+
 }  // namespace
 }  // namespace encodertest
