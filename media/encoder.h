@@ -3,8 +3,9 @@
 // The encoder of the media component: runs each task as one `ffmpeg` child
 // process (an argument vector, never a shell), reads its -progress output and
 // reports progress and the end of the task as signals on the GUI thread.
-// A task writes to a temporary file beside the chosen output and renames it
-// onto that name only when ffmpeg succeeded. Stop ends the child (terminate,
+// A task writes to a temporary output in the chosen output's folder (an
+// unnamed file where the file system offers one, see outputfile.h) that gets
+// the chosen name only when ffmpeg succeeded. Stop ends the child (terminate,
 // then kill) and raises no TaskFinished: the caller asked for the end.
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 
 #include "media/dialect.h"
 #include "media/media.h"
+#include "media/outputfile.h"
 
 namespace media {
 
@@ -39,6 +41,10 @@ class FfmpegEncoder : public Encoder {
     QString Program() const { return program_; }
     // The arguments of the task that runs now (or ran last), for diagnostics.
     QStringList LastArguments() const { return lastArgs_; }
+    // Whether a job may write into an unnamed file where the file system
+    // offers one (the default); without, it writes into a hidden named file
+    // as on file systems that have no unnamed files.
+    void SetUnnamedOutputs(bool allow) { unnamedOutputs_ = allow; }
 
   private:
     struct Task {
@@ -76,7 +82,9 @@ class FfmpegEncoder : public Encoder {
     qint64 outTimeUs_ = 0;
     qint64 bytes_ = 0;
     QStringList lastArgs_;
-    int tempLock_ = -1;  // open on the temporary output while the job runs
+    std::vector<dialect::Input> inputs_;
+    std::unique_ptr<TemporaryOutput> temp_;
+    bool unnamedOutputs_ = true;
 };
 
 // The last meaningful lines of ffmpeg's error output, as the failure message.

@@ -78,8 +78,11 @@ QString OpenFailureText(const QString& path, const QString& error) {
     return "Can not open file: \n" + path + "\n\nError: \n" + error;
 }
 
-QString CutOutputFailureText(const QString& outputPath, const QString&) {
-    return "Cannot save '" + outputPath + "'\nPlease try to convert it to another format.";
+QString CutOutputFailureText(const QString& outputPath, const QString& error) {
+    // The encoder's reason stands on a line of its own between the two.
+    const QString reason = error.isEmpty() ? QString() : error + "\n";
+    return "Cannot save '" + outputPath + "'\n" + reason +
+           "Please try to convert it to another format.";
 }
 
 QString JoinOutputFailureText(const QString&, const QString& error) {

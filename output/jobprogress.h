@@ -87,7 +87,7 @@ JobVariant JoinJobVariant(const QIcon& icon);
 
 // The open-failure message for an input that cannot be added or appended.
 QString OpenFailureText(const QString& path, const QString& error);
-// The two output-failure messages.
+// The two output-failure messages; both carry the encoder's reason.
 QString CutOutputFailureText(const QString& outputPath, const QString& error);
 QString JoinOutputFailureText(const QString& outputPath, const QString& error);
 

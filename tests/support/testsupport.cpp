@@ -328,9 +328,9 @@ QByteArray FileDigest(const QString& path) {
     return hash.result();
 }
 
-int ChildProcesses(const QString& name, bool withZombies) {
-    int n = 0;
-    const QString self = QString::number(::getpid());
+QStringList ChildProcessIds(const QString& name, qint64 parent, bool withZombies) {
+    QStringList ids;
+    const QString parentId = QString::number(parent);
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat("/proc/" + pid + "/stat");
         if (!stat.open(QIODevice::ReadOnly)) {
@@ -341,11 +341,16 @@ int ChildProcesses(const QString& name, bool withZombies) {
         const qsizetype close = text.lastIndexOf(')');
         const QString comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
         const QStringList rest = text.mid(close + 2).split(' ');
-        if (comm == name && rest.size() > 1 && rest[1] == self && (withZombies || rest[0] != "Z")) {
-            ++n;
+        if (comm == name && rest.size() > 1 && rest[1] == parentId &&
+            (withZombies || rest[0] != "Z")) {
+            ids << pid;
         }
     }
-    return n;
+    return ids;
+}
+
+int ChildProcesses(const QString& name, bool withZombies) {
+    return static_cast<int>(ChildProcessIds(name, ::getpid(), withZombies).size());
 }
 
 }  // namespace testsupport

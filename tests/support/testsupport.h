@@ -86,6 +86,9 @@ QByteArray FileDigest(const QString& path);
 // How many processes named `name` ("ffmpeg") this test program started that
 // still run; ended ones not yet reaped (zombies) count only with `withZombies`.
 int ChildProcesses(const QString& name, bool withZombies = false);
+// The ids of the processes named `name` whose parent is `parent`, as
+// ChildProcesses counts them.
+QStringList ChildProcessIds(const QString& name, qint64 parent, bool withZombies = false);
 
 // Processes Qt events until `done` holds or `timeoutMs` ran out; returns `done()`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000);

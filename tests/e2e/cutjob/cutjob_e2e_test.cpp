@@ -17,6 +17,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
+#include <iostream>
+#include <optional>
 
 #include "closeprogress.h"
 #include "common/programstate.h"
@@ -30,8 +33,10 @@
 #include "output/targetkinds.h"
 #include "platform/popup.h"
 #include "platform/taskbarprogress.h"
+#include "platform/terminationsignals.h"
 #include "slider/kvslider.h"
 #include "testsupport.h"
+#include "unwritablefolder.h"
 
 namespace {
 
@@ -128,6 +133,39 @@ class CutJobE2E : public ::testing::Test {
         };
     }
     QString OutputPath() const { return app::OutFolder + app::OutName + "." + app::OutExt; }
+    // A longer and larger clip, so that a job of it still runs when the test acts.
+    static QString LongClip() {
+        const QString big = clipDir_->path() + "/long clip.mp4";
+        testsupport::ClipSpec spec;
+        spec.seconds = 30;
+        spec.width = 1280;
+        spec.height = 720;
+        if (!QFile::exists(big)) {
+            EXPECT_TRUE(testsupport::MakeClip(big, spec));
+        }
+        return big;
+    }
+    // Cuts the whole of `clip` to the first kind and, once the progress dialog
+    // shows the job running, acts on the dialog; returns when the Cut button's
+    // work is over. Gives how many ffmpeg ran when it acted; -1: it never did.
+    int CutAndInTheMiddle(const QString& clip, const std::function<void(FormConverting&)>& act) {
+        Open(clip);  // the whole clip stays marked
+        ModalScript script;
+        script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
+        int running = -1;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
+            if (d != nullptr && running < 0 && !d->Text1->text().isEmpty()) {
+                running = testsupport::ChildProcesses("ffmpeg");
+                act(*d);
+            }
+        });
+        watch.start();
+        Button("btnCut")->click();
+        return running;
+    }
 
     static QTemporaryDir* clipDir_;
     static QString clip_;
@@ -229,32 +267,11 @@ TEST_F(CutJobE2E, ProgressAndTheCompletionNoticeOfAConversion) {
 }
 
 TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
-    // A longer and larger clip, so that the job is still running when stopped.
-    const QString big = clipDir_->path() + "/long clip.mp4";
-    testsupport::ClipSpec spec;
-    spec.seconds = 30;
-    spec.width = 1280;
-    spec.height = 720;
-    ASSERT_TRUE(testsupport::MakeClip(big, spec));
+    const QString big = LongClip();
     const QByteArray before = testsupport::FileDigest(big);
-    Open(big);  // the whole clip stays marked
-    ModalScript script;
-    bool stopped = false;
-    int runningBeforeStop = 0;
-    script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* d = qobject_cast<FormConverting*>(QApplication::activeModalWidget());
-        if (d != nullptr && !stopped && !d->Text1->text().isEmpty()) {
-            stopped = true;
-            runningBeforeStop = testsupport::ChildProcesses("ffmpeg");
-            d->BtnStop->click();
-        }
-    });
-    watch.start();
-    Button("btnCut")->click();
-    ASSERT_TRUE(stopped);
+    const int runningBeforeStop =
+        CutAndInTheMiddle(big, [](FormConverting& d) { d.BtnStop->click(); });
+    ASSERT_GE(runningBeforeStop, 0) << "stopped";
     EXPECT_EQ(runningBeforeStop, 1);
     EXPECT_TRUE(app::JobCancelled);
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);
@@ -279,9 +296,10 @@ TEST_F(CutJobE2E, RefusedOutputReopensTheSettingsWithConversion) {
     Button("btnCut")->click();
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(script.seen.size(), 2u);
-    EXPECT_EQ(script.seen[1].text, "Cannot save '" + out_.path() +
-                                       "/source clip é-1.mp4'\nPlease try to convert it to "
-                                       "another format.");
+    const QString output = out_.path() + "/source clip é-1.mp4";
+    EXPECT_EQ(script.seen[1].text, "Cannot save '" + output + "'\n'" + output +
+                                       "' is a folder\nPlease try to convert it to another "
+                                       "format.");
     EXPECT_EQ(script.seen[1].title, "Error");
     EXPECT_TRUE(conversion);
     EXPECT_TRUE(QFileInfo(out_.path() + "/source clip é-1.mp4").isDir());
@@ -305,6 +323,103 @@ TEST_F(CutJobE2E, SourceDeletedAfterOpening) {
     EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
     EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A save the encoder refuses after OK: the message keeps its two designed lines
+// and gives the encoder's reason between them; the settings open again.
+TEST_F(CutJobE2E, ARefusedSaveNamesTheReason) {
+    OpenAndMark(clip_);
+    const QString output = out_.path() + "/refused.mp4";
+    struct Case {
+        const char* name;
+        std::optional<UnwritableFolder::Way> unwritable;  // made so right after OK
+        bool hardLink;                                    // the output is the source's
+        QString reason;
+    };
+    const Case cases[] = {
+        {"read-only file system", UnwritableFolder::Way::ReadOnlyMount, false,
+         "Read-only file system"},
+        {"no write permission", UnwritableFolder::Way::NoPermission, false, "Permission denied"},
+        {"hard link of the source, replaced", std::nullopt, true,
+         "The output file is one of the job's inputs: '" + output + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.hardLink) {
+            ASSERT_EQ(
+                ::link(QFile::encodeName(clip_).constData(), QFile::encodeName(output).constData()),
+                0);
+        }
+        if (c.unwritable) {
+            QTemporaryDir scratch;
+            const UnwritableFolder trial(scratch.path(), *c.unwritable);
+            if (!trial.Problem().isEmpty()) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": " << trial.Problem().toStdString()
+                          << "\n";
+                continue;
+            }
+        }
+        const QStringList before = QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        std::optional<UnwritableFolder> unwritable;
+        ModalScript script;
+        bool conversion = false;
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            d.TextFileName->setText("refused");
+            Choose(nullptr)(d);
+            if (c.unwritable) {
+                unwritable.emplace(out_.path(), *c.unwritable);
+            }
+        });
+        if (c.hardLink) {
+            script.Answer(QMessageBox::Yes);  // replace what is there
+        }
+        script.Answer();
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            conversion = d.Option2->isChecked();
+            d.BtnCancel->click();
+        });
+        CloseProgressWhen saved("File Saved!");  // a save that went through after all
+        Button("btnCut")->click();
+        unwritable.reset();
+        EXPECT_EQ(saved.closed, 0);
+        EXPECT_TRUE(script.Done());
+        ASSERT_FALSE(script.seen.empty());
+        const QStringList lines = script.seen.back().text.split('\n');
+        ASSERT_EQ(lines.size(), 3) << script.seen.back().text.toStdString();
+        EXPECT_EQ(lines[0].toStdString(), ("Cannot save '" + output + "'").toStdString());
+        EXPECT_TRUE(lines[1].contains(c.reason)) << lines[1].toStdString();
+        EXPECT_EQ(lines[2].toStdString(), "Please try to convert it to another format.");
+        EXPECT_EQ(script.seen.back().title, "Error");
+        EXPECT_TRUE(conversion);
+        EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
+}
+
+// Asked to end (here SIGTERM) in the middle of a cut, the program closes its
+// windows: the progress dialog stops the job as its Stop does, the main window
+// unloads, every event loop ends, and nothing is left in the output folder.
+TEST_F(CutJobE2E, TerminationEndsTheJobAsStopDoes) {
+    platform::TerminationSignals termination;
+    ASSERT_TRUE(termination.IsActive());
+    QObject::connect(&termination, &platform::TerminationSignals::Received, &platform::EndProgram);
+    bool unloaded = false;
+    QObject::connect(form_.get(), &fendrel::FormMain::Unloaded, [&] { unloaded = true; });
+    const QString big = LongClip();
+    const QByteArray before = testsupport::FileDigest(big);
+    // Returns once the event loops were told to end.
+    const int runningBefore = CutAndInTheMiddle(big, [](FormConverting&) { ::raise(SIGTERM); });
+    // The test's own event loops run again after one turn of the main loop.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    ASSERT_GE(runningBefore, 0) << "signalled";
+    EXPECT_EQ(runningBefore, 1);
+    EXPECT_TRUE(app::JobCancelled);
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(testsupport::FileDigest(big), before);
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ TEST_F(Cut, RefusedOutputReopensTheSettingsWithConversion) {
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(script.seen[0].text, "Cannot save '" + outDir.path() +
-                                       "/holiday-1.mp4'\nPlease try to convert it to another "
-                                       "format.");
+                                       "/holiday-1.mp4'\nencoder error\nPlease try to convert "
+                                       "it to another format.");
     EXPECT_TRUE(conversionSelected);
     EXPECT_EQ(proposedAgain, "holiday-1");
     EXPECT_EQ(app::CutCounter, 2);  // the refused job counts once its settings closed
