@@ -66,10 +66,6 @@ void QuietLibraryLog() {
     });
 }
 
-struct FormatCloser {
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
-
 // True when the header alone told everything the facts need.
 bool HeaderIsEnough(const AVFormatContext* ctx) {
     if (ctx->ctx_flags & AVFMTCTX_NOHEADER) {
@@ -155,15 +151,12 @@ bool SeeksWithoutIndex(const QString& formatName) {
 double LongestKeyframeGap(const QString& path) {
     constexpr int64_t kReadLimit = 32 * 1024 * 1024;  // bytes of packets
     constexpr int kKeyframes = 8;
-    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
-    if (!QFileInfo(path).isFile()) {
+    // The stream info sets up each stream's parser, which flags the
+    // keyframes: MPEG program streams name no stream at all before it.
+    const FormatInput ctx = OpenWithStreams(path);
+    if (!ctx) {
         return 0;
     }
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0) {
-        return 0;
-    }
-    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
     const int video = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (video < 0) {
         return 0;
@@ -207,13 +200,17 @@ const StreamFacts* MediaFacts::Stream(int index) const {
     return &streams[static_cast<size_t>(index)];
 }
 
-std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
+void FormatCloser::operator()(AVFormatContext* ctx) const {
+    avformat_close_input(&ctx);
+}
+
+FormatInput OpenFormat(const QString& path, QString* error) {
     QuietLibraryLog();
     auto fail = [error](const QString& text) {
         if (error) {
             *error = text;
         }
-        return std::nullopt;
+        return FormatInput();
     };
     if (path.isEmpty()) {
         return fail(ErrorText(AVERROR(ENOENT)));
@@ -234,7 +231,28 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
     if (rc < 0) {
         return fail(ErrorText(rc));
     }
-    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
+    return FormatInput(raw);
+}
+
+FormatInput OpenWithStreams(const QString& path) {
+    FormatInput ctx = OpenFormat(path, nullptr);
+    if (ctx && avformat_find_stream_info(ctx.get(), nullptr) < 0) {
+        ctx.reset();
+    }
+    return ctx;
+}
+
+std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
+    auto fail = [error](const QString& text) {
+        if (error) {
+            *error = text;
+        }
+        return std::nullopt;
+    };
+    const FormatInput ctx = OpenFormat(path, error);
+    if (!ctx) {
+        return std::nullopt;
+    }
     if (!HeaderIsEnough(ctx.get())) {
         const int info = avformat_find_stream_info(ctx.get(), nullptr);
         if (info < 0) {

@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+struct AVFormatContext;
 
 namespace media {
 
@@ -55,5 +58,19 @@ double LongestKeyframeGap(const QString& path);
 // Facts of `path`; nothing when the file cannot be read, with the library's
 // own error text in `error`.
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error);
+
+// libavformat's reading of a file, closed when it goes.
+struct FormatCloser {
+    void operator()(AVFormatContext* ctx) const;
+};
+using FormatInput = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+// Opens `path` as the probe does (regular files only, a bounded read where
+// the container has no header); null with the library's error text in `error`.
+FormatInput OpenFormat(const QString& path, QString* error);
+
+// Opens `path` and reads its stream information: every stream is known and
+// has its parser, so packets carry their keyframe flags. Null when it fails.
+FormatInput OpenWithStreams(const QString& path);
 
 }  // namespace media
