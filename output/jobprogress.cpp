@@ -226,7 +226,9 @@ void JobProgress::OnTaskFinished(int index, bool finished, bool error, const QSt
         box.exec();
         taskbar_->SetState(0);
         if (FormConverting* dialog = dialog_) {
-            dialog->CloseDialog();
+            const bool noPlayableCopy =
+                dialog->StreamCopy() && encoder_.LastFailure() == media::TaskFailure::NoPicture;
+            dialog->CloseDialog(noPlayableCopy ? JobOutcome::NoPlayableCopy : JobOutcome::Closed);
         }
     }
 }
