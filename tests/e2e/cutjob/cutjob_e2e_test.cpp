@@ -320,6 +320,7 @@ TEST_F(CutJobE2E, SourceThatLostItsEndAfterOpeningFailsTheJob) {
     for (const output::TargetCommand* kind :
          {static_cast<const output::TargetCommand*>(nullptr), OneCommandPerKind()[0]}) {
         const std::string what = kind == nullptr ? "stream copy" : kind->key;
+        SCOPED_TRACE(what);
         QFile::remove(source);
         ASSERT_TRUE(QFile::copy(full, source));
         Open(source);  // the whole file stays marked
@@ -340,11 +341,7 @@ TEST_F(CutJobE2E, SourceThatLostItsEndAfterOpeningFailsTheJob) {
         Button("btnCut")->click();
         EXPECT_FALSE(reopened) << what;
         EXPECT_EQ(closer.closed, 0) << what;
-        ASSERT_EQ(script.seen.size(), 1u) << what;
-        EXPECT_TRUE(script.seen[0].text.startsWith("The output is only "))
-            << what << ": " << script.seen[0].text.toStdString();
-        EXPECT_TRUE(script.seen[0].text.contains(" instead of 12.0 s")) << what;
-        EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
+        ExpectOutputTooShort(script.seen, "Korvane Fendrel", "12.0");
         EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << what;
     }
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);

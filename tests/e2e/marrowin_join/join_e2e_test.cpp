@@ -427,6 +427,7 @@ TEST_F(JoinE2E, PartThatLostItsEndAfterListingFailsTheJob) {
     const QString second = files.path() + "/second.ts";
     for (const char* kind : {static_cast<const char*>(nullptr), "mp4"}) {
         const std::string what = kind == nullptr ? "stream copy" : kind;
+        SCOPED_TRACE(what);
         form_->ClearAll();
         QFile::remove(second);
         ASSERT_TRUE(QFile::copy(full, second));
@@ -442,11 +443,7 @@ TEST_F(JoinE2E, PartThatLostItsEndAfterListingFailsTheJob) {
         form_->RunCommand(ID_JOINTB);
         EXPECT_TRUE(script.Done()) << what;
         EXPECT_EQ(closer.closed, 0) << what;
-        ASSERT_EQ(script.seen.size(), 1u) << what;
-        EXPECT_TRUE(script.seen[0].text.startsWith("The output is only "))
-            << what << ": " << script.seen[0].text.toStdString();
-        EXPECT_TRUE(script.seen[0].text.contains(" instead of 12.0 s")) << what;
-        EXPECT_EQ(script.seen[0].title, "Korvane Marrowin");
+        ExpectOutputTooShort(script.seen, "Korvane Marrowin", "12.0");
         EXPECT_TRUE(OutFiles().isEmpty()) << what << ": " << OutFiles().join(", ").toStdString();
     }
 }
