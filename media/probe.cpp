@@ -141,6 +141,39 @@ StreamFacts FactsOf(const AVStream* st) {
     return f;
 }
 
+// Opens `path` as a file of its own (regular files only), with a bounded
+// read where the container has no header; null with the library's error text
+// in `error`.
+FormatInput OpenFormat(const QString& path, QString* error) {
+    QuietLibraryLog();
+    auto fail = [error](const QString& text) {
+        if (error) {
+            *error = text;
+        }
+        return FormatInput();
+    };
+    if (path.isEmpty()) {
+        return fail(ErrorText(AVERROR(ENOENT)));
+    }
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        // A pipe or a device: opening it could wait for ever, reading it never ends.
+        return fail(QStringLiteral("Not a regular file"));
+    }
+    // An absolute path never reads as a protocol name ("a:b.mp4").
+    const QByteArray name = info.absoluteFilePath().toUtf8();
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "probesize", kProbeSize, 0);
+    av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) {
+        return fail(ErrorText(rc));
+    }
+    return FormatInput(raw);
+}
+
 }  // namespace
 
 bool SeeksWithoutIndex(const QString& formatName) {
@@ -151,8 +184,8 @@ bool SeeksWithoutIndex(const QString& formatName) {
 double LongestKeyframeGap(const QString& path) {
     constexpr int64_t kReadLimit = 32 * 1024 * 1024;  // bytes of packets
     constexpr int kKeyframes = 8;
-    // The stream info sets up each stream's parser, which flags the
-    // keyframes: MPEG program streams name no stream at all before it.
+    // MPEG program streams name no stream before the stream information is
+    // read, and only the parsers it sets up flag their keyframes.
     const FormatInput ctx = OpenWithStreams(path);
     if (!ctx) {
         return 0;
@@ -204,40 +237,16 @@ void FormatCloser::operator()(AVFormatContext* ctx) const {
     avformat_close_input(&ctx);
 }
 
-FormatInput OpenFormat(const QString& path, QString* error) {
-    QuietLibraryLog();
-    auto fail = [error](const QString& text) {
-        if (error) {
-            *error = text;
+FormatInput OpenWithStreams(const QString& path, QString* error) {
+    FormatInput ctx = OpenFormat(path, error);
+    if (ctx && !HeaderIsEnough(ctx.get())) {
+        const int info = avformat_find_stream_info(ctx.get(), nullptr);
+        if (info < 0) {
+            if (error) {
+                *error = ErrorText(info);
+            }
+            ctx.reset();
         }
-        return FormatInput();
-    };
-    if (path.isEmpty()) {
-        return fail(ErrorText(AVERROR(ENOENT)));
-    }
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        // A pipe or a device: opening it could wait for ever, reading it never ends.
-        return fail(QStringLiteral("Not a regular file"));
-    }
-    // An absolute path never reads as a protocol name ("a:b.mp4").
-    const QByteArray name = info.absoluteFilePath().toUtf8();
-    AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "probesize", kProbeSize, 0);
-    av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
-    AVFormatContext* raw = nullptr;
-    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
-    av_dict_free(&opts);
-    if (rc < 0) {
-        return fail(ErrorText(rc));
-    }
-    return FormatInput(raw);
-}
-
-FormatInput OpenWithStreams(const QString& path) {
-    FormatInput ctx = OpenFormat(path, nullptr);
-    if (ctx && avformat_find_stream_info(ctx.get(), nullptr) < 0) {
-        ctx.reset();
     }
     return ctx;
 }
@@ -249,15 +258,9 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
         }
         return std::nullopt;
     };
-    const FormatInput ctx = OpenFormat(path, error);
+    const FormatInput ctx = OpenWithStreams(path, error);
     if (!ctx) {
         return std::nullopt;
-    }
-    if (!HeaderIsEnough(ctx.get())) {
-        const int info = avformat_find_stream_info(ctx.get(), nullptr);
-        if (info < 0) {
-            return fail(ErrorText(info));
-        }
     }
     if (ctx->nb_streams == 0) {
         return fail(ErrorText(AVERROR_INVALIDDATA));

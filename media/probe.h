@@ -65,12 +65,11 @@ struct FormatCloser {
 };
 using FormatInput = std::unique_ptr<AVFormatContext, FormatCloser>;
 
-// Opens `path` as the probe does (regular files only, a bounded read where
-// the container has no header); null with the library's error text in `error`.
-FormatInput OpenFormat(const QString& path, QString* error);
-
-// Opens `path` and reads its stream information: every stream is known and
-// has its parser, so packets carry their keyframe flags. Null when it fails.
-FormatInput OpenWithStreams(const QString& path);
+// Opens `path` as the probe does (regular files only, a bounded read) with
+// every stream known: where the header does not name them all (MPEG program
+// and transport streams) the stream information is read, which also sets up
+// each stream's parser, so packets carry their keyframe flags. Null when it
+// fails, with the library's error text in `error`.
+FormatInput OpenWithStreams(const QString& path, QString* error = nullptr);
 
 }  // namespace media
