@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -103,6 +104,24 @@ QString CheckArguments(const QStringList& args, const QString& outputPath) {
                          .arg(format);
     }
     return {};
+}
+
+// What the job's output must show: a picture when an input has video that
+// the arguments keep, and the length the caller knew, else the inputs' one.
+OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const QStringList& args,
+                                double expectedSeconds, double inputSeconds) {
+    OutputExpectation e;
+    e.picture = !args.contains("-vn") && std::any_of(inputs.begin(), inputs.end(),
+                                                     [](const auto& in) { return in.hasVideo; });
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        const QString& k = args[i];
+        if (dialect::IsCodecOption(k) && k != "-acodec" && !k.endsWith(":a") &&
+            args[i + 1] == "copy") {
+            e.videoCopied = true;
+        }
+    }
+    e.seconds = expectedSeconds > 0 ? expectedSeconds : inputSeconds;
+    return e;
 }
 
 // A concat list has one name a line and no way to escape a line break.
@@ -324,6 +343,12 @@ int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& optio
     return task;
 }
 
+void FfmpegEncoder::SetExpectedLength(int task, double seconds) {
+    if (Task* t = FindTask(task)) {
+        t->expectedSeconds = std::max(0.0, seconds);
+    }
+}
+
 void FfmpegEncoder::DropTask(int task) {
     std::erase_if(tasks_, [task](const Task& t) { return t.index == task; });
 }
@@ -351,6 +376,7 @@ void FfmpegEncoder::RunNext() {
     running_ = task.index;
     finalPath_ = task.output;
     inputs_ = task.inputs;
+    lastFailure_ = TaskFailure::Other;
     if (program_.isEmpty()) {
         Finish(task.index, false, "The ffmpeg program was not found");
         return;
@@ -406,6 +432,7 @@ void FfmpegEncoder::RunNext() {
     }
 
     totalSeconds_ = cmd.totalSeconds;
+    expectation_ = ExpectationOf(task.inputs, cmd.args, task.expectedSeconds, cmd.totalSeconds);
     stdout_.clear();
     stderr_.clear();
     outTimeUs_ = 0;
@@ -510,8 +537,13 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
         // The concat demuxer ends the join at a part it cannot open, yet
         // ffmpeg exits with 0: the output would lack that part and the rest.
         message = FfmpegErrorText(stderr_);
-    } else if (message = OutputProblem(tempPath_, totalSeconds_); !message.isEmpty()) {
+    } else if (const OutputVerdict v = CheckOutput(tempPath_, expectation_);
+               v.fault != OutputVerdict::Fault::None) {
         // ffmpeg succeeded, yet what it wrote is not what was asked for.
+        message = v.reason;
+        if (v.fault == OutputVerdict::Fault::NoPicture) {
+            lastFailure_ = TaskFailure::NoPicture;
+        }
     } else if (!temp_->Commit()) {
         message = QString("Cannot save '%1': %2").arg(finalPath_, qt_error_string(errno));
     } else {
@@ -554,32 +586,6 @@ void FfmpegEncoder::Stop() {
     }
     running_ = -1;
     RemoveTemporaries();
-}
-
-QString OutputProblem(const QString& path, double expectedSeconds) {
-    QString error;
-    const std::optional<MediaFacts> facts = ProbeMedia(path, &error);
-    if (!facts) {
-        return QString(
-                   "The output holds no readable audio or video (%1): the part of the source "
-                   "that was asked for may be damaged or missing")
-            .arg(error);
-    }
-    const double seconds = static_cast<double>(facts->durationUs) / 1e6;
-    if (expectedSeconds > 0 && facts->durationUs > 0 &&
-        OutputMuchShorter(seconds, expectedSeconds)) {
-        return QString(
-                   "The output is only %1 s long instead of %2 s: the source is damaged or "
-                   "ends early")
-            .arg(seconds, 0, 'f', 1)
-            .arg(expectedSeconds, 0, 'f', 1);
-    }
-    return {};
-}
-
-bool OutputMuchShorter(double seconds, double expectedSeconds) {
-    const double missing = expectedSeconds - seconds;
-    return missing > 1.0 && missing > 0.25 * expectedSeconds;
 }
 
 std::unique_ptr<Encoder> CreateEncoder(QObject* parent) {

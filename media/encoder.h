@@ -16,6 +16,7 @@
 
 #include "media/dialect.h"
 #include "media/media.h"
+#include "media/outputcheck.h"
 #include "media/outputfile.h"
 
 namespace media {
@@ -33,6 +34,8 @@ class FfmpegEncoder : public Encoder {
     int AppendInput(int task, const QString& path) override;
     int SetOutput(int task, const QString& path, const QString& options) override;
     void DropTask(int task) override;
+    void SetExpectedLength(int task, double seconds) override;
+    TaskFailure LastFailure() const override { return lastFailure_; }
     void Start() override;
     void Stop() override;
     QString LastError() const override { return lastError_; }
@@ -53,6 +56,7 @@ class FfmpegEncoder : public Encoder {
         QString output;  // absolute
         QString options;
         bool outputSet = false;
+        double expectedSeconds = 0.0;  // as the caller knew it; 0: what the inputs give
     };
     Task* FindTask(int index);
     int Fail(const QString& error);
@@ -66,6 +70,7 @@ class FfmpegEncoder : public Encoder {
 
     QString program_;
     QString lastError_;
+    TaskFailure lastFailure_ = TaskFailure::Other;
     std::vector<Task> tasks_;
     int nextIndex_ = 0;
 
@@ -77,6 +82,7 @@ class FfmpegEncoder : public Encoder {
     QString tempPath_;
     QString listPath_;
     double totalSeconds_ = 0.0;
+    OutputExpectation expectation_;
     QByteArray stdout_;
     QByteArray stderr_;
     qint64 outTimeUs_ = 0;
@@ -89,14 +95,5 @@ class FfmpegEncoder : public Encoder {
 
 // The last meaningful lines of ffmpeg's error output, as the failure message.
 QString FfmpegErrorText(const QByteArray& stderrOutput);
-
-// Why a file ffmpeg wrote successfully is still no result: it holds no
-// readable audio or video stream, or it is much shorter than the
-// `expectedSeconds` asked for (0: unknown). "" when it is sound.
-QString OutputProblem(const QString& path, double expectedSeconds);
-
-// True when an output of `seconds` falls much short of `expectedSeconds`:
-// more than a second and more than a quarter of it missing.
-bool OutputMuchShorter(double seconds, double expectedSeconds);
 
 }  // namespace media

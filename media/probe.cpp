@@ -66,10 +66,6 @@ void QuietLibraryLog() {
     });
 }
 
-struct FormatCloser {
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
-
 // True when the header alone told everything the facts need.
 bool HeaderIsEnough(const AVFormatContext* ctx) {
     if (ctx->ctx_flags & AVFMTCTX_NOHEADER) {
@@ -145,6 +141,39 @@ StreamFacts FactsOf(const AVStream* st) {
     return f;
 }
 
+// Opens `path` as a file of its own (regular files only), with a bounded
+// read where the container has no header; null with the library's error text
+// in `error`.
+FormatInput OpenFormat(const QString& path, QString* error) {
+    QuietLibraryLog();
+    auto fail = [error](const QString& text) {
+        if (error) {
+            *error = text;
+        }
+        return FormatInput();
+    };
+    if (path.isEmpty()) {
+        return fail(ErrorText(AVERROR(ENOENT)));
+    }
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        // A pipe or a device: opening it could wait for ever, reading it never ends.
+        return fail(QStringLiteral("Not a regular file"));
+    }
+    // An absolute path never reads as a protocol name ("a:b.mp4").
+    const QByteArray name = info.absoluteFilePath().toUtf8();
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "probesize", kProbeSize, 0);
+    av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
+    AVFormatContext* raw = nullptr;
+    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) {
+        return fail(ErrorText(rc));
+    }
+    return FormatInput(raw);
+}
+
 }  // namespace
 
 bool SeeksWithoutIndex(const QString& formatName) {
@@ -155,15 +184,12 @@ bool SeeksWithoutIndex(const QString& formatName) {
 double LongestKeyframeGap(const QString& path) {
     constexpr int64_t kReadLimit = 32 * 1024 * 1024;  // bytes of packets
     constexpr int kKeyframes = 8;
-    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
-    if (!QFileInfo(path).isFile()) {
+    // MPEG program streams name no stream before the stream information is
+    // read, and only the parsers it sets up flag their keyframes.
+    const FormatInput ctx = OpenWithStreams(path);
+    if (!ctx) {
         return 0;
     }
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0) {
-        return 0;
-    }
-    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
     const int video = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (video < 0) {
         return 0;
@@ -207,39 +233,34 @@ const StreamFacts* MediaFacts::Stream(int index) const {
     return &streams[static_cast<size_t>(index)];
 }
 
+void FormatCloser::operator()(AVFormatContext* ctx) const {
+    avformat_close_input(&ctx);
+}
+
+FormatInput OpenWithStreams(const QString& path, QString* error) {
+    FormatInput ctx = OpenFormat(path, error);
+    if (ctx && !HeaderIsEnough(ctx.get())) {
+        const int info = avformat_find_stream_info(ctx.get(), nullptr);
+        if (info < 0) {
+            if (error) {
+                *error = ErrorText(info);
+            }
+            ctx.reset();
+        }
+    }
+    return ctx;
+}
+
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
-    QuietLibraryLog();
     auto fail = [error](const QString& text) {
         if (error) {
             *error = text;
         }
         return std::nullopt;
     };
-    if (path.isEmpty()) {
-        return fail(ErrorText(AVERROR(ENOENT)));
-    }
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        // A pipe or a device: opening it could wait for ever, reading it never ends.
-        return fail(QStringLiteral("Not a regular file"));
-    }
-    // An absolute path never reads as a protocol name ("a:b.mp4").
-    const QByteArray name = info.absoluteFilePath().toUtf8();
-    AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "probesize", kProbeSize, 0);
-    av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
-    AVFormatContext* raw = nullptr;
-    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
-    av_dict_free(&opts);
-    if (rc < 0) {
-        return fail(ErrorText(rc));
-    }
-    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
-    if (!HeaderIsEnough(ctx.get())) {
-        const int info = avformat_find_stream_info(ctx.get(), nullptr);
-        if (info < 0) {
-            return fail(ErrorText(info));
-        }
+    const FormatInput ctx = OpenWithStreams(path, error);
+    if (!ctx) {
+        return std::nullopt;
     }
     if (ctx->nb_streams == 0) {
         return fail(ErrorText(AVERROR_INVALIDDATA));

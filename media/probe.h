@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+struct AVFormatContext;
 
 namespace media {
 
@@ -55,5 +58,18 @@ double LongestKeyframeGap(const QString& path);
 // Facts of `path`; nothing when the file cannot be read, with the library's
 // own error text in `error`.
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error);
+
+// libavformat's reading of a file, closed when it goes.
+struct FormatCloser {
+    void operator()(AVFormatContext* ctx) const;
+};
+using FormatInput = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+// Opens `path` as the probe does (regular files only, a bounded read) with
+// every stream known: where the header does not name them all (MPEG program
+// and transport streams) the stream information is read, which also sets up
+// each stream's parser, so packets carry their keyframe flags. Null when it
+// fails, with the library's error text in `error`.
+FormatInput OpenWithStreams(const QString& path, QString* error = nullptr);
 
 }  // namespace media

@@ -3,6 +3,7 @@
 // A scripted media component: each double answers what the test set and records
 // every call in one shared log, so a test can check exact call sequences.
 
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <algorithm>
@@ -100,6 +101,12 @@ class FakeEncoder : public media::Encoder {
     void Start() override { log_->Add("Encoder.Start"); }
     void Stop() override { log_->Add("Encoder.Stop"); }
     QString LastError() const override { return error; }
+    // The lengths the caller expects, by task (kept here, not in the call log).
+    void SetExpectedLength(int task, double seconds) override { expectedSeconds[task] = seconds; }
+    QHash<int, double> expectedSeconds;
+    // Why the last task failed: set by the test before it raises a failed end.
+    media::TaskFailure LastFailure() const override { return failure; }
+    media::TaskFailure failure = media::TaskFailure::Other;
 
     // Scripted events, as the real encoder raises them.
     void RaiseProgress(int64_t bytes, int64_t positionUs, int64_t totalUs) {

@@ -422,4 +422,113 @@ TEST_F(CutJobE2E, TerminationEndsTheJobAsStopDoes) {
     EXPECT_EQ(testsupport::FileDigest(big), before);
 }
 
+// A source that lost half of itself between its opening and OK: the job cuts
+// what is left, which is much shorter than the marked length, so it fails with
+// the reason and writes nothing, by stream copy and by conversion alike.
+TEST_F(CutJobE2E, SourceThatLostItsEndAfterOpeningFailsTheJob) {
+    const QString full = clipDir_->path() + "/recording full.ts";
+    const QString source = clipDir_->path() + "/recording.ts";
+    testsupport::ClipSpec spec;
+    spec.seconds = 12;
+    spec.keyframeInterval = 25;
+    ASSERT_TRUE(testsupport::MakeClip(full, spec));
+    for (const output::TargetCommand* kind :
+         {static_cast<const output::TargetCommand*>(nullptr), OneCommandPerKind()[0]}) {
+        const std::string what = kind == nullptr ? "stream copy" : kind->key;
+        SCOPED_TRACE(what);
+        QFile::remove(source);
+        ASSERT_TRUE(QFile::copy(full, source));
+        Open(source);  // the whole file stays marked
+        ASSERT_NEAR(form_->Vars().SelLengthTenths / 10, 12.0, 0.1) << what;
+        ModalScript script;
+        CloseProgressWhen closer("File Saved!");
+        bool reopened = false;
+        script.On<FormVideoFormat>([&, choose = Choose(kind)](FormVideoFormat& d) {
+            QFile file(source);
+            ASSERT_TRUE(file.resize(file.size() / 2));
+            choose(d);
+        });
+        script.Answer();
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            reopened = true;
+            d.BtnCancel->click();
+        });
+        Button("btnCut")->click();
+        EXPECT_FALSE(reopened) << what;
+        EXPECT_EQ(closer.closed, 0) << what;
+        ExpectOutputTooShort(script.seen, "Korvane Fendrel", "12.0");
+        EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << what;
+    }
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);
+}
+
+// A stream copy of a recording whose MPEG-2 video carries its sequence header
+// only at the start never ends in "File Saved!" without a picture: either the
+// saved file shows a picture, or the job fails and the settings open again
+// with conversion selected.
+TEST_F(CutJobE2E, StreamCopyNeverSavesAFileWithoutAPicture) {
+    const QString source = clipDir_->path() + "/gst mpeg2.ts";
+    QString error;
+    ASSERT_TRUE(testsupport::MakeGstClip(source, testsupport::GstClip::Mpeg2Ts, 10, &error))
+        << error.toStdString();
+    const double length = OpenAndMark(source);
+    ASSERT_GT(length, 2.0);
+    ModalScript script;
+    CloseProgressWhen closer("File Saved!");
+    bool conversion = false;
+    script.On<FormVideoFormat>(Choose(nullptr));
+    script.Answer();
+    script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+        conversion = d.Option2->isChecked();
+        d.BtnCancel->click();
+    });
+    // After a saved file the two steps above stay unused.
+    Button("btnCut")->click();
+    if (closer.closed > 0) {
+        EXPECT_GT(testsupport::DecodedVideoSeconds(OutputPath()), 0.0)
+            << "\"File Saved!\" for an output without a picture";
+    } else {
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_TRUE(
+            script.seen[0].text.startsWith("The output holds no picture that can be decoded"))
+            << script.seen[0].text.toStdString();
+        EXPECT_TRUE(script.seen[0].text.endsWith("Please try to convert it to another format."));
+        EXPECT_TRUE(conversion);
+        EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// Sound-only outputs have no picture to decode and are saved as before: a
+// stream copy of a sound file, and a film cut to sound.
+TEST_F(CutJobE2E, SoundOutputsAreSaved) {
+    const QString sound = clipDir_->path() + "/song.m4a";
+    testsupport::ClipSpec spec;
+    spec.seconds = 6;
+    spec.width = 0;
+    ASSERT_TRUE(testsupport::MakeClip(sound, spec));
+    const output::TargetCommand* mp3 = nullptr;
+    for (const output::TargetCommand* kind : OneCommandPerKind()) {
+        if (QString(kind->key) == "mp3") {
+            mp3 = kind;
+        }
+    }
+    ASSERT_NE(mp3, nullptr);
+    for (const auto& [source, kind] :
+         {std::pair{sound, static_cast<const output::TargetCommand*>(nullptr)},
+          std::pair{clip_, mp3}}) {
+        SCOPED_TRACE(source.toStdString());
+        OpenAndMark(source);
+        ModalScript script;
+        CloseProgressWhen closer("File Saved!");
+        MessageBoxAnswerer failures;
+        script.On<FormVideoFormat>(Choose(kind));
+        Button("btnCut")->click();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(closer.closed, 1);
+        EXPECT_TRUE(failures.texts.isEmpty()) << failures.texts.join('\n').toStdString();
+        EXPECT_TRUE(QFileInfo(OutputPath()).isFile());
+    }
+}
+
 }  // namespace

@@ -34,6 +34,9 @@ bool StartJob(Job& job) {
         enc->DropTask(task);
         return false;
     }
+    if (job.expectedSeconds > 0) {
+        enc->SetExpectedLength(task, job.expectedSeconds);
+    }
     QObject::connect(
         enc, &media::Encoder::Progress, enc,
         [&job](Int64Pair bytes, Int64Pair position, Int64Pair total) {

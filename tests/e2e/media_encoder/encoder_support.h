@@ -45,6 +45,7 @@ struct Job {
     QString inputOptions;
     QString output;
     QString options;
+    double expectedSeconds = 0.0;  // told to the encoder when above 0
     Expect expect;
 
     // Filled while it runs.

@@ -165,4 +165,63 @@ TEST_F(Cut, CropButtonsOfTheSettingsOpenTheCropDialog) {
     EXPECT_TRUE(opened);
 }
 
+// A job that ran and failed ends in its message. When it was a stream copy
+// whose output holds no picture that decodes, the settings open again with
+// conversion selected, as for a refused output; other failures end at the
+// main window.
+TEST_F(Cut, FailedJobReopensTheSettingsOnlyForACopyWithoutAPicture) {
+    const QString noPicture = "The output holds no picture that can be decoded";
+    struct Case {
+        bool streamCopy;
+        media::TaskFailure failure;
+        bool reopens;
+    };
+    int counter = app::CutCounter;
+    for (const Case& c : {Case{true, media::TaskFailure::NoPicture, true},
+                          Case{false, media::TaskFailure::NoPicture, false},
+                          Case{true, media::TaskFailure::Other, false}}) {
+        SCOPED_TRACE(QString("stream copy %1, failure %2")
+                         .arg(c.streamCopy)
+                         .arg(static_cast<int>(c.failure))
+                         .toStdString());
+        ModalScript steps;
+        QString caption;
+        bool reopened = false;
+        steps.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            (c.streamCopy ? d.Option1 : d.Option2)->setChecked(true);
+            d.BtnOK->click();
+        });
+        steps.On<FormConverting>([&](FormConverting& d) {
+            encoder->failure = c.failure;
+            encoder->RaiseFinished(0, false, true, noPicture);
+            caption = d.windowTitle();
+        });
+        steps.Answer();
+        steps.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            reopened = d.Option2->isChecked();
+            d.BtnCancel->click();
+        });
+        ClickCut();
+        EXPECT_EQ(steps.Done(), c.reopens);
+        EXPECT_EQ(reopened, c.reopens);
+        EXPECT_EQ(caption, "Please wait...");
+        ASSERT_EQ(steps.seen.size(), 1u);
+        EXPECT_EQ(steps.seen[0].text, noPicture);
+        EXPECT_EQ(steps.seen[0].title, "Korvane Fendrel");
+        EXPECT_EQ(app::CutCounter, ++counter);
+        EXPECT_FALSE(cut->Settings().isVisible());
+    }
+}
+
+// The job expects the marked length, as the marks give it when OK is pressed.
+TEST_F(Cut, JobExpectsTheMarkedLength) {
+    player->RaisePosition(12300000);
+    Child<QPushButton>("btnSetStart")->click();
+    script.On<FormVideoFormat>([&](FormVideoFormat& d) { d.BtnOK->click(); });
+    script.On<FormConverting>([&](FormConverting& d) { d.BtnStop->click(); });
+    ClickCut();
+    EXPECT_TRUE(script.Done());
+    EXPECT_DOUBLE_EQ(encoder->expectedSeconds.value(0), 77.95);
+}
+
 }  // namespace
