@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 extern "C" {
@@ -282,6 +284,97 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
         return fail(QStringLiteral("No audio or video stream found"));
     }
     return facts;
+}
+
+std::optional<KeyframeTimes> CopyStartKeyframe(const QString& path, double seconds) {
+    constexpr double kFirstReach = 2.0;  // seconds read before the point at first
+    constexpr double kLastReach = 64.0;
+    constexpr double kTolerance = 0.0005;  // a point on a picture's own time is at it
+    QuietLibraryLog();
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        return std::nullopt;
+    }
+    const QByteArray name = info.absoluteFilePath().toUtf8();
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        return std::nullopt;
+    }
+    // Program streams give many pictures no presentation time of their own.
+    raw->flags |= AVFMT_FLAG_GENPTS;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "probesize", kProbeSize, 0);
+    av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
+    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) {
+        return std::nullopt;
+    }
+    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
+    // Keyframe flags come from the streams' parsers, which the stream info sets up.
+    if (avformat_find_stream_info(ctx.get(), nullptr) < 0) {
+        return std::nullopt;
+    }
+    int video = -1;
+    for (unsigned i = 0; i < ctx->nb_streams && video < 0; ++i) {
+        const AVStream* st = ctx->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            video = static_cast<int>(i);
+        }
+    }
+    if (video < 0) {
+        return std::nullopt;
+    }
+    const double tb = av_q2d(ctx->streams[video]->time_base);
+    const double origin =
+        ctx->start_time == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(ctx->start_time) / 1e6;
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> pkt(av_packet_alloc(),
+                                                       [](AVPacket* p) { av_packet_free(&p); });
+    if (!pkt) {
+        return std::nullopt;
+    }
+    for (double reach = kFirstReach;; reach = std::min(reach * 4, kLastReach)) {
+        const bool fromStart = seconds - reach <= 0;
+        const auto target = static_cast<int64_t>(
+            std::llround((origin + std::max(0.0, seconds - reach)) * AV_TIME_BASE));
+        // The same seek as ffmpeg's own "-ss" before an input.
+        if (avformat_seek_file(ctx.get(), -1, INT64_MIN, target, target, 0) < 0) {
+            return std::nullopt;
+        }
+        std::optional<KeyframeTimes> before;
+        std::optional<KeyframeTimes> after;
+        while (av_read_frame(ctx.get(), pkt.get()) >= 0) {
+            const AVPacket& p = *pkt;
+            const int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
+            if (p.stream_index == video && ts != AV_NOPTS_VALUE) {
+                const double shown = static_cast<double>(ts) * tb - origin;
+                const double decoded =
+                    p.dts != AV_NOPTS_VALUE ? static_cast<double>(p.dts) * tb - origin : shown;
+                if (p.flags & AV_PKT_FLAG_KEY) {
+                    const KeyframeTimes key{shown, decoded};
+                    if (shown <= seconds + kTolerance) {
+                        before = key;
+                    } else if (!after) {
+                        after = key;
+                    }
+                }
+                // Pictures decoded later are all shown later as well.
+                const bool past = decoded > seconds + kTolerance;
+                if ((past && (before || after || !fromStart)) || decoded > seconds + kLastReach) {
+                    av_packet_unref(pkt.get());
+                    break;
+                }
+            }
+            av_packet_unref(pkt.get());
+        }
+        if (before || fromStart) {
+            return before ? before : after;
+        }
+        if (reach >= kLastReach) {
+            return std::nullopt;
+        }
+    }
 }
 
 }  // namespace media

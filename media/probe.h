@@ -56,4 +56,19 @@ double LongestKeyframeGap(const QString& path);
 // own error text in `error`.
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error);
 
+// When a video keyframe is shown and when it is decoded, in seconds from the
+// file's start as a seek counts it (the decoding time is earlier when the
+// pictures are stored out of order).
+struct KeyframeTimes {
+    double presentation = 0.0;
+    double decoding = 0.0;
+};
+
+// The keyframe a stream copy from `seconds` begins with: the last keyframe of
+// the first video stream at or before that point, or the first one when there
+// is none before. Packets are read (not decoded) from a little before the
+// point, further back until one is found, at most about a minute of the
+// stream; nothing when no keyframe is found there.
+std::optional<KeyframeTimes> CopyStartKeyframe(const QString& path, double seconds);
+
 }  // namespace media
