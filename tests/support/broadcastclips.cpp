@@ -12,53 +12,13 @@ namespace testsupport {
 namespace {
 
 constexpr int kSeconds = 12;
-constexpr int kFrames = kSeconds * 25;
+const QString kSize = "width=320,height=240";
 
 bool Failed(QString* error, const QString& text) {
     if (error) {
         *error = text;
     }
     return false;
-}
-
-// GStreamer's moving test picture with its running time drawn on it, encoded
-// by `video`, beside a tone encoded by `audio`, into an MPEG transport stream.
-bool GstTs(const QString& path, const QStringList& video, const QStringList& audio,
-           QString* error) {
-    if (!HaveProgram("gst-launch-1.0")) {
-        return Failed(error, "gst-launch-1.0 is not installed (scripts/setup)");
-    }
-    QStringList p{"-q",
-                  "-e",
-                  "videotestsrc",
-                  QString("num-buffers=%1").arg(kFrames),
-                  "pattern=smpte100",
-                  "horizontal-speed=4",
-                  "!",
-                  "video/x-raw,width=320,height=240,framerate=25/1",
-                  "!",
-                  "timeoverlay",
-                  "font-desc=Sans 24",
-                  "!"};
-    p << video << "!"
-      << "mpegtsmux"
-      << "name=mux"
-      << "!"
-      << "filesink"
-      << "location=" + path;
-    p << "audiotestsrc" << QString("num-buffers=%1").arg(kSeconds * 44100 / 1024)
-      << "samplesperbuffer=1024"
-      << "!"
-      << "audio/x-raw,rate=44100,channels=2"
-      << "!"
-      << "audioconvert"
-      << "!" << audio << "!"
-      << "mux.";
-    QByteArray out;
-    if (RunProgram("gst-launch-1.0", p, &out) != 0 || QFileInfo(path).size() == 0) {
-        return Failed(error, "gst-launch-1.0: " + QString::fromUtf8(out));
-    }
-    return true;
 }
 
 bool FfmpegVob(const QString& path, QString* error) {
@@ -116,12 +76,20 @@ QString MakeBroadcastClip(const QString& folder, BroadcastClip kind, QString* er
     bool made = false;
     switch (kind) {
         case BroadcastClip::GstH264AacTs:
-            made = GstTs(path, {"x264enc", "key-int-max=50", "!", "h264parse"},
-                         {"voaacenc", "!", "aacparse"}, error);
+            made = RecordWithGst(path,
+                                 {kSize,
+                                  {"x264enc", "key-int-max=50", "!", "h264parse"},
+                                  "mpegtsmux",
+                                  {"voaacenc", "!", "aacparse"}},
+                                 kSeconds, error);
             break;
         case BroadcastClip::GstMpeg2Mp3Ts:
-            made = GstTs(path, {"mpeg2enc", "format=3", "!", "mpegvideoparse"},
-                         {"lamemp3enc", "!", "mpegaudioparse"}, error);
+            made = RecordWithGst(path,
+                                 {kSize,
+                                  {"mpeg2enc", "format=3", "!", "mpegvideoparse"},
+                                  "mpegtsmux",
+                                  {"lamemp3enc", "!", "mpegaudioparse"}},
+                                 kSeconds, error);
             break;
         case BroadcastClip::FfMpeg2Mp2Vob:
         case BroadcastClip::FfMpeg2Mp2Mpg:

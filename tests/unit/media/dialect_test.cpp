@@ -18,6 +18,20 @@ bool HasRun(const QStringList& args, const QStringList& run) {
     return false;
 }
 
+// Expects every run of `has` in `args` and none of the words of `hasNot` in them.
+void ExpectArgs(const char* name, const QStringList& args, const std::vector<QStringList>& has,
+                const QStringList& hasNot) {
+    const std::string all = args.join(" | ").toStdString();
+    for (const QStringList& run : has) {
+        EXPECT_TRUE(HasRun(args, run))
+            << name << ": missing " << run.join(" ").toStdString() << "\n  in " << all;
+    }
+    for (const QString& word : hasNot) {
+        EXPECT_FALSE(args.join(' ').contains(word))
+            << name << ": has " << word.toStdString() << "\n  in " << all;
+    }
+}
+
 Input Clip(const QString& path, int w, int h, bool audio, double seconds = 10.0,
            const QString& rate = "25/1") {
     Input in;
@@ -317,15 +331,7 @@ TEST(DialectTranslate, JobsBecomeFfmpegArguments) {
         std::vector<Input> inputs = c.inputs;
         inputs[0].options = c.inputOptions;
         const Command cmd = media::dialect::Translate(inputs, c.output, c.options, "/tmp/l.txt");
-        const std::string all = cmd.args.join(" | ").toStdString();
-        for (const QStringList& run : c.has) {
-            EXPECT_TRUE(HasRun(cmd.args, run))
-                << c.name << ": missing " << run.join(" ").toStdString() << "\n  in " << all;
-        }
-        for (const QString& word : c.hasNot) {
-            EXPECT_FALSE(cmd.args.join(' ').contains(word))
-                << c.name << ": has " << word.toStdString() << "\n  in " << all;
-        }
+        ExpectArgs(c.name, cmd.args, c.has, c.hasNot);
         EXPECT_DOUBLE_EQ(cmd.totalSeconds, c.total) << c.name;
         EXPECT_EQ(cmd.args.last(), "file:" + c.output) << c.name;
         EXPECT_TRUE(cmd.listFile.isEmpty()) << c.name;
@@ -493,15 +499,7 @@ TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
         const QString output =
             QString("/out/c.") + (c.inputs[0].path.endsWith("vob") ? "vob" : "ts");
         const Command cmd = media::dialect::Translate(c.inputs, output, c.options, "/tmp/l.txt");
-        const std::string all = cmd.args.join(" | ").toStdString();
-        for (const QStringList& run : c.has) {
-            EXPECT_TRUE(HasRun(cmd.args, run))
-                << c.name << ": missing " << run.join(" ").toStdString() << "\n  in " << all;
-        }
-        for (const QString& word : c.hasNot) {
-            EXPECT_FALSE(cmd.args.join(' ').contains(word))
-                << c.name << ": has " << word.toStdString() << "\n  in " << all;
-        }
+        ExpectArgs(c.name, cmd.args, c.has, c.hasNot);
         EXPECT_NEAR(cmd.totalSeconds, c.total, 1e-9) << c.name;
     }
 }
