@@ -297,20 +297,24 @@ double SeekOf(const OutputPlan& p) {
 // The input of a stream copy that starts on `key`, read from `source`. Every
 // time is shifted so that the keyframe's sound time becomes the output's
 // start, and the output drops what comes before that ("-copypriorss 0"):
-// the pictures up to the keyframe and the sound before its time. A cut seeks
-// to just before the keyframe's packet (asked for the keyframe itself, the
-// demuxer may land after it); a join reads its list from the start, since the
-// concat demuxer cannot always seek in a part that starts inside a group of
-// pictures. Pictures that a program stream stores without a time of their
-// own get one ("genpts"). `origin` is the source's time of the output's start.
-QStringList KeyframeInput(const KeyframeTimes& key, bool seek, const QStringList& source,
+// the pictures up to the keyframe and the sound before its time. So where a
+// seek lands does not matter as long as it lands before the keyframe's
+// packet: a cut seeks a second before the keyframe's decoding time (asked for
+// the keyframe itself, the demuxer may land after it). Near the file's start,
+// where a seek to the start itself may land after the first keyframe, and in
+// a join (the concat demuxer cannot always seek in a part that starts inside a
+// group of pictures), the input is read from its start. Pictures that a
+// program stream stores without a time of their own get one ("genpts").
+// `origin` is the source's time of the output's start.
+QStringList KeyframeInput(const KeyframeTimes& key, bool maySeek, const QStringList& source,
                           double* origin) {
     // Times travel to the microsecond: a millisecond early keeps the keyframe in.
     constexpr double kEarly = 0.001;
-    *origin = std::max(0.0, key.presentation - kEarly);
-    const double seekTo = seek ? std::max(0.0, key.decoding - kEarly) : 0.0;
+    constexpr double kSeekAhead = 1.0;
+    *origin = key.presentation - kEarly;
+    const double seekTo = maySeek ? std::max(0.0, key.decoding - kSeekAhead) : 0.0;
     QStringList args{"-fflags", "+genpts", "-itsoffset", Microseconds(seekTo - *origin)};
-    if (seek) {
+    if (seekTo > 0) {
         args << "-ss" << Microseconds(seekTo);
     }
     return args << source;

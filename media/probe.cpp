@@ -334,14 +334,21 @@ std::optional<KeyframeTimes> CopyStartKeyframe(const QString& path, double secon
     if (!pkt) {
         return std::nullopt;
     }
+    bool atStart = true;  // nothing read yet but what the stream info kept
     for (double reach = kFirstReach;; reach = std::min(reach * 4, kLastReach)) {
+        // The same seek as ffmpeg's own "-ss" before an input. Asked for a time
+        // at or before the file's start it may land after the first keyframe,
+        // so the start is read from its first byte instead.
         const bool fromStart = seconds - reach <= 0;
-        const auto target = static_cast<int64_t>(
-            std::llround((origin + std::max(0.0, seconds - reach)) * AV_TIME_BASE));
-        // The same seek as ffmpeg's own "-ss" before an input.
-        if (avformat_seek_file(ctx.get(), -1, INT64_MIN, target, target, 0) < 0) {
+        const auto target =
+            static_cast<int64_t>(std::llround((origin + seconds - reach) * AV_TIME_BASE));
+        const int sought = fromStart
+                               ? (atStart ? 0 : av_seek_frame(ctx.get(), -1, 0, AVSEEK_FLAG_BYTE))
+                               : avformat_seek_file(ctx.get(), -1, INT64_MIN, target, target, 0);
+        if (sought < 0) {
             return std::nullopt;
         }
+        atStart = false;
         std::optional<KeyframeTimes> before;
         std::optional<KeyframeTimes> after;
         while (av_read_frame(ctx.get(), pkt.get()) >= 0) {

@@ -9,6 +9,7 @@
 
 #include "broadcastclips.h"
 #include "encoder_support.h"
+#include "media/probe.h"
 
 using namespace encodertest;
 using testsupport::BroadcastClip;
@@ -17,26 +18,40 @@ namespace {
 
 constexpr double kFrame = 0.04;       // 25 frames per second
 constexpr double kSoundSlack = 0.15;  // how far sound and picture may start or end apart
-constexpr double kMark = 3.6;         // the marks of the cuts
-constexpr double kEndMark = 8.4;
-const QString kCut = "-vcodec copy -acodec copy -ss 3.6 -t 4.8";
 const QString kJoin = "-vcodec copy -acodec copy -join";
 
 struct Kind {
     BroadcastClip clip;
     const char* name;
-    int keyframeBeforeMark;  // the source frame a cut from 3.6 s starts with
 };
 
 const Kind kKinds[] = {
+    {BroadcastClip::GstH264AacTs, "gst h264 ts"},
+    {BroadcastClip::GstMpeg2Mp3Ts, "gst mpeg2 ts"},
+    {BroadcastClip::FfMpeg2Mp2Vob, "ffmpeg mpeg2 vob"},
+    {BroadcastClip::FfMpeg2Mp2Mpg, "ffmpeg mpeg2 mpg"},
+};
+
+// A stream-copy cut and the source frame it must start with: the last
+// keyframe at or before the start mark.
+struct Cut {
+    const char* kind;
+    double mark;
+    double endMark;
+    int keyframe;
+};
+
+const Cut kCuts[] = {
     // x264 places keyframes at 0, 2.0 and 3.8 s.
-    {BroadcastClip::GstH264AacTs, "gst h264 ts", 50},
+    {"gst h264 ts", 3.6, 8.4, 50},
     // A keyframe every 0.6 s, on the mark itself.
-    {BroadcastClip::GstMpeg2Mp3Ts, "gst mpeg2 ts", 90},
+    {"gst mpeg2 ts", 3.6, 8.4, 90},
     // A keyframe every 0.6 s; the sound starts 10 ms before the picture, so
     // frame 90 is shown at 3.61 s, after the mark.
-    {BroadcastClip::FfMpeg2Mp2Vob, "ffmpeg mpeg2 vob", 75},
-    {BroadcastClip::FfMpeg2Mp2Mpg, "ffmpeg mpeg2 mpg", 75},
+    {"ffmpeg mpeg2 vob", 3.6, 8.4, 75},
+    {"ffmpeg mpeg2 mpg", 3.6, 8.4, 75},
+    // From the start: a seek to the start lands after the first keyframe.
+    {"gst h264 ts", 0.0, 4.8, 0},
 };
 
 // Checks that `pictures` are the source's pictures from `first` on: every one
@@ -152,47 +167,85 @@ class BroadcastCopy : public ::testing::Test {
 TEST_F(BroadcastCopy, CutStartsOnTheKeyframeAtOrBeforeTheMarkWithItsSound) {
     const QString out = OutFolder("cuts");
     std::vector<Job> jobs;
-    for (const Kind& k : kKinds) {
+    for (const Cut& c : kCuts) {
         Job job;
-        job.name = k.name;
-        job.inputs = {sources_[k.name]};
-        job.output = QDir(out).filePath(QString(k.name).replace(' ', '-') + "-cut." +
-                                        QFileInfo(sources_[k.name]).suffix());
-        job.options = kCut;
+        job.name = QString("%1 from %2 s").arg(c.kind).arg(c.mark);
+        job.inputs = {sources_[c.kind]};
+        job.output = QDir(out).filePath(QString(job.name).replace(' ', '-') + "." +
+                                        QFileInfo(sources_[c.kind]).suffix());
+        job.options = QString("-vcodec copy -acodec copy -ss %1 -t %2")
+                          .arg(c.mark)
+                          .arg(c.endMark - c.mark, 0, 'g', 3);
         jobs.push_back(std::move(job));
     }
     Run(jobs, out);
 
-    for (const Job& job : jobs) {
-        const Kind& k = *std::find_if(std::begin(kKinds), std::end(kKinds),
-                                      [&](const Kind& c) { return job.name == c.name; });
-        const Decoded& src = decoded_[k.name];
-        const auto first = static_cast<size_t>(k.keyframeBeforeMark);
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const Cut& c = kCuts[j];
+        const std::string name = jobs[j].name.toStdString();
+        const Decoded& src = decoded_[c.kind];
+        const auto first = static_cast<size_t>(c.keyframe);
         // The fixture itself: the typed frame is the last keyframe at or before the mark.
-        ASSERT_GT(src.pictures.size(), 290) << k.name;
-        ASSERT_TRUE(src.keyframe[first] && src.shown[first] <= kMark) << k.name;
-        for (size_t i = first + 1; i < src.shown.size() && src.shown[i] <= kMark; ++i) {
-            ASSERT_FALSE(src.keyframe[i]) << k.name << ": keyframe " << i;
+        ASSERT_GT(src.pictures.size(), 290) << name;
+        ASSERT_TRUE(src.keyframe[first] && src.shown[first] <= c.mark + 0.001) << name;
+        for (size_t i = first + 1; i < src.shown.size() && src.shown[i] <= c.mark; ++i) {
+            ASSERT_FALSE(src.keyframe[i]) << name << ": keyframe " << i;
         }
 
-        const Decoded cut = Decode(job.output);
+        const Decoded cut = Decode(jobs[j].output);
         QStringList problems = PlayableWithSound(cut);
         // The marked stretch is covered up to the end mark less one frame, and
         // the copy ends with it.
         qsizetype through = 0;
-        while (src.shown[static_cast<size_t>(through + 1)] <= kEndMark - kFrame + 0.02) {
+        while (src.shown[static_cast<size_t>(through + 1)] <= c.endMark - kFrame + 0.02) {
             ++through;
         }
         const qsizetype last =
-            PicturesFrom(src.pictures, cut.pictures, k.keyframeBeforeMark, through, problems);
-        if (last >= 0 && src.shown[static_cast<size_t>(last)] > kEndMark + 3 * kFrame) {
+            PicturesFrom(src.pictures, cut.pictures, c.keyframe, through, problems);
+        if (last >= 0 && src.shown[static_cast<size_t>(last)] > c.endMark + 3 * kFrame) {
             problems << QString("the pictures run on to the source's %1 s")
                             .arg(src.shown[static_cast<size_t>(last)]);
         }
-        EXPECT_TRUE(problems.isEmpty()) << k.name << " (" << cut.pictures.size()
-                                        << " pictures):\n  " << problems.join("\n  ").toStdString()
-                                        << "\n  ffmpeg " << job.args.join(' ').toStdString();
+        EXPECT_TRUE(problems.isEmpty()) << name << " (" << cut.pictures.size() << " pictures):\n  "
+                                        << problems.join("\n  ").toStdString() << "\n  ffmpeg "
+                                        << jobs[j].args.join(' ').toStdString();
     }
+}
+
+// The keyframe a stream copy starts with is found however far before the
+// point it lies, also where the demuxer's seek lands after it.
+TEST_F(BroadcastCopy, KeyframeOfACopyIsFoundAtOrBeforeThePoint) {
+    const QString longGop = Clip(
+        *dir_, "long-gop.mpg",
+        {.seconds = 12, .keyframeInterval = 250, .videoCodec = "mpeg2video", .audioCodec = "mp2"});
+    QString error;
+    const QString later = testsupport::MakeLaterPart(sources_["ffmpeg mpeg2 vob"], 0.4, &error);
+    ASSERT_FALSE(later.isEmpty()) << error.toStdString();
+    const struct {
+        QString path;
+        double point;
+        double shown;  // seconds from the file's start
+        double decoded;
+    } cases[] = {
+        {sources_["gst h264 ts"], 3.6, 2.0, 1.92},
+        {sources_["gst h264 ts"], 0.0, 0.0, -0.08},
+        {sources_["gst mpeg2 ts"], 3.6, 3.6, 3.56},
+        {sources_["gst mpeg2 ts"], 0.3, 0.0, -0.04},
+        {sources_["ffmpeg mpeg2 vob"], 3.6, 3.010022, 2.890022},
+        // Keyframes at 0.010911 and 10.010911 s.
+        {longGop, 9.9, 0.010911, -0.029089},
+        {longGop, 11.0, 10.010911, 9.970911},
+        // Nothing before the point: the first keyframe.
+        {later, 0.0, 1.090022, 0.970022},
+    };
+    for (const auto& c : cases) {
+        const auto key = media::CopyStartKeyframe(c.path, c.point);
+        const std::string name = QFileInfo(c.path).fileName().toStdString();
+        ASSERT_TRUE(key.has_value()) << name << " at " << c.point;
+        EXPECT_NEAR(key->presentation, c.shown, 1e-4) << name << " at " << c.point;
+        EXPECT_NEAR(key->decoding, c.decoded, 1e-4) << name << " at " << c.point;
+    }
+    EXPECT_FALSE(media::CopyStartKeyframe(dir_->filePath("missing.ts"), 1.0).has_value());
 }
 
 // A join of a recording's later part (split off inside a group of pictures)

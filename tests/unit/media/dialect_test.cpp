@@ -419,7 +419,7 @@ TEST(DialectCopyStartPoint, TheStartOfWhatIsCopied) {
 }
 
 // Transport and program streams have no seek index: a stream copy is read
-// from just before the keyframe the caller found, shifted so that the
+// from a second before the keyframe the caller found, shifted so that the
 // keyframe's time is the output's start, and drops what comes before it.
 TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
     Input ts = Clip("/rec/a.ts", 320, 240, true, 12.0);
@@ -447,16 +447,16 @@ TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
         {"cut from the keyframe at 2 s, decoded at 1.92 s",
          {at(ts, 2.0, 1.92)},
          cut,
-         {{"-fflags",   "+genpts",        "-itsoffset",   "-0.08", "-ss",     "1.919",
-           "-i",        "file:/rec/a.ts", "-copypriorss", "0",     "-vcodec", "copy",
-           "-acodec",   "copy",           "-t",           "6.401", "-sn",     "-avoid_negative_ts",
+         {{"-fflags",   "+genpts",        "-itsoffset",   "-1.079", "-ss",     "0.92",
+           "-i",        "file:/rec/a.ts", "-copypriorss", "0",      "-vcodec", "copy",
+           "-acodec",   "copy",           "-t",           "6.401",  "-sn",     "-avoid_negative_ts",
            "make_zero", "file:/out/c.ts"}},
          {"dump_extra", "3.6"},
          6.401},
         {"MPEG-2 gets its sequence header before every keyframe",
          {at(vob, 3.010022, 2.890022)},
          cut,
-         {{"-itsoffset", "-0.12", "-ss", "2.889022", "-i", "file:/rec/b.vob"},
+         {{"-itsoffset", "-1.119", "-ss", "1.890022", "-i", "file:/rec/b.vob"},
           {"-bsf:v", "dump_extra=freq=keyframe"},
           {"-t", "5.390978"}},
          {},
@@ -469,11 +469,17 @@ TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
           {"-t", "4.8"}},
          {"-copypriorss", "-itsoffset", "genpts"},
          4.8},
-        {"the first keyframe comes after the start",
+        {"a keyframe at the very start is kept, the file read from its start",
+         {at(ts, 0.0, -0.08)},
+         "-vcodec copy -acodec copy -ss 0 -t 4.8",
+         {{"-itsoffset", "0.001", "-i", "file:/rec/a.ts"}, {"-t", "4.801"}},
+         {"-ss"},
+         4.801},
+        {"the first keyframe comes after the start, which is read from",
          {at(later, 0.52, 0.44)},
          "-vcodec copy -acodec copy -ss 0 -t 4",
-         {{"-itsoffset", "-0.08", "-ss", "0.439", "-i"}, {"-t", "3.481"}},
-         {},
+         {{"-itsoffset", "-0.519", "-i"}, {"-t", "3.481"}},
+         {"-ss"},
          3.481},
         {"a join reads its list from the start",
          {at(later, 1.090022, 0.970022), ts},
