@@ -286,56 +286,100 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
     return facts;
 }
 
-std::optional<KeyframeTimes> CopyStartKeyframe(const QString& path, double seconds) {
-    constexpr double kFirstReach = 2.0;  // seconds read before the point at first
-    constexpr double kLastReach = 64.0;
-    constexpr double kTolerance = 0.0005;  // a point on a picture's own time is at it
-    QuietLibraryLog();
+namespace {
+
+constexpr double kKeyframeTolerance = 0.0005;  // a point on a picture's own time is at it
+constexpr double kLastReach = 64.0;            // seconds read before the point at most
+
+// `path` opened for reading packets with their keyframe flags (they come from
+// the streams' parsers, which the stream info sets up) and a presentation
+// time on every picture (program streams store many without one).
+std::unique_ptr<AVFormatContext, FormatCloser> OpenForKeyframes(const QString& path) {
     const QFileInfo info(path);
-    if (!info.isFile()) {
-        return std::nullopt;
-    }
-    const QByteArray name = info.absoluteFilePath().toUtf8();
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = info.isFile() ? avformat_alloc_context() : nullptr;
     if (!raw) {
-        return std::nullopt;
+        return nullptr;
     }
-    // Program streams give many pictures no presentation time of their own.
     raw->flags |= AVFMT_FLAG_GENPTS;
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "probesize", kProbeSize, 0);
     av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
-    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
+    const int rc =
+        avformat_open_input(&raw, info.absoluteFilePath().toUtf8().constData(), nullptr, &opts);
     av_dict_free(&opts);
     if (rc < 0) {
-        return std::nullopt;
+        return nullptr;
     }
     std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
-    // Keyframe flags come from the streams' parsers, which the stream info sets up.
-    if (avformat_find_stream_info(ctx.get(), nullptr) < 0) {
-        return std::nullopt;
-    }
-    int video = -1;
-    for (unsigned i = 0; i < ctx->nb_streams && video < 0; ++i) {
+    return avformat_find_stream_info(ctx.get(), nullptr) < 0 ? nullptr : std::move(ctx);
+}
+
+int FirstVideoStream(const AVFormatContext* ctx) {
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream* st = ctx->streams[i];
         if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
             !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            video = static_cast<int>(i);
+            return static_cast<int>(i);
         }
     }
+    return -1;
+}
+
+// The keyframes around `seconds` in the packets read from where the context
+// stands: the last one at or before it and the first one after it. Reading
+// ends once the pictures are decoded past the point (all later ones are shown
+// later too), unless only a keyframe after it can still be found (`untilOne`).
+struct KeyframesAround {
+    std::optional<KeyframeTimes> before;
+    std::optional<KeyframeTimes> after;
+};
+KeyframesAround ReadKeyframesAround(AVFormatContext* ctx, int video, double origin, double seconds,
+                                    bool untilOne) {
+    KeyframesAround found;
+    const double tb = av_q2d(ctx->streams[video]->time_base);
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> pkt(av_packet_alloc(),
+                                                       [](AVPacket* p) { av_packet_free(&p); });
+    while (pkt && av_read_frame(ctx, pkt.get()) >= 0) {
+        const bool ours = pkt->stream_index == video;
+        const bool key = pkt->flags & AV_PKT_FLAG_KEY;
+        const int64_t dts = pkt->dts;
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : dts;
+        av_packet_unref(pkt.get());
+        if (!ours || ts == AV_NOPTS_VALUE) {
+            continue;
+        }
+        const double shown = static_cast<double>(ts) * tb - origin;
+        const double decoded =
+            dts != AV_NOPTS_VALUE ? static_cast<double>(dts) * tb - origin : shown;
+        if (key) {
+            if (shown <= seconds + kKeyframeTolerance) {
+                found.before = KeyframeTimes{shown, decoded};
+            } else if (!found.after) {
+                found.after = KeyframeTimes{shown, decoded};
+            }
+        }
+        const bool past = decoded > seconds + kKeyframeTolerance;
+        if ((past && (found.before || found.after || !untilOne)) ||
+            decoded > seconds + kLastReach) {
+            break;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<KeyframeTimes> CopyStartKeyframe(const QString& path, double seconds) {
+    QuietLibraryLog();
+    const auto ctx = OpenForKeyframes(path);
+    const int video = ctx ? FirstVideoStream(ctx.get()) : -1;
     if (video < 0) {
         return std::nullopt;
     }
-    const double tb = av_q2d(ctx->streams[video]->time_base);
     const double origin =
         ctx->start_time == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(ctx->start_time) / 1e6;
-    std::unique_ptr<AVPacket, void (*)(AVPacket*)> pkt(av_packet_alloc(),
-                                                       [](AVPacket* p) { av_packet_free(&p); });
-    if (!pkt) {
-        return std::nullopt;
-    }
     bool atStart = true;  // nothing read yet but what the stream info kept
-    for (double reach = kFirstReach;; reach = std::min(reach * 4, kLastReach)) {
+    for (double reach = 2.0;; reach = std::min(reach * 4, kLastReach)) {
         // The same seek as ffmpeg's own "-ss" before an input. Asked for a time
         // at or before the file's start it may land after the first keyframe,
         // so the start is read from its first byte instead.
@@ -349,34 +393,10 @@ std::optional<KeyframeTimes> CopyStartKeyframe(const QString& path, double secon
             return std::nullopt;
         }
         atStart = false;
-        std::optional<KeyframeTimes> before;
-        std::optional<KeyframeTimes> after;
-        while (av_read_frame(ctx.get(), pkt.get()) >= 0) {
-            const AVPacket& p = *pkt;
-            const int64_t ts = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
-            if (p.stream_index == video && ts != AV_NOPTS_VALUE) {
-                const double shown = static_cast<double>(ts) * tb - origin;
-                const double decoded =
-                    p.dts != AV_NOPTS_VALUE ? static_cast<double>(p.dts) * tb - origin : shown;
-                if (p.flags & AV_PKT_FLAG_KEY) {
-                    const KeyframeTimes key{shown, decoded};
-                    if (shown <= seconds + kTolerance) {
-                        before = key;
-                    } else if (!after) {
-                        after = key;
-                    }
-                }
-                // Pictures decoded later are all shown later as well.
-                const bool past = decoded > seconds + kTolerance;
-                if ((past && (before || after || !fromStart)) || decoded > seconds + kLastReach) {
-                    av_packet_unref(pkt.get());
-                    break;
-                }
-            }
-            av_packet_unref(pkt.get());
-        }
-        if (before || fromStart) {
-            return before ? before : after;
+        const KeyframesAround found =
+            ReadKeyframesAround(ctx.get(), video, origin, seconds, fromStart);
+        if (found.before || fromStart) {
+            return found.before ? found.before : found.after;
         }
         if (reach >= kLastReach) {
             return std::nullopt;
