@@ -43,6 +43,7 @@ dialect::Input InputFrom(const QString& path, const QString& options, const Medi
         in.height = v->height;
         in.frameRate = v->frameRate;
         in.frameRateValue = v->frameRateValue;
+        in.videoCodec = v->codec;
     }
     if (const StreamFacts* a = f.Audio()) {
         in.hasAudio = true;
@@ -50,6 +51,15 @@ dialect::Input InputFrom(const QString& path, const QString& options, const Medi
         in.channels = a->channels;
     }
     return in;
+}
+
+// Where a stream copy of `in` begins, for `options` that copy: without a seek
+// index the demuxer cannot find the keyframe itself, so it is looked up here.
+void FindCopyStart(dialect::Input& in, const QString& options) {
+    const std::optional<double> from = dialect::CopyStartPoint(options);
+    in.copyStart = from && in.hasVideo && SeeksWithoutIndex(in.formatName)
+                       ? CopyStartKeyframe(in.path, *from)
+                       : std::nullopt;
 }
 
 bool SameFile(const QString& a, const QString& b) {
@@ -328,6 +338,7 @@ int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& optio
                         : QString("Cannot write to the folder '%1': %2")
                               .arg(folder, qt_error_string(error)));
     }
+    FindCopyStart(t->inputs.front(), options);
     const dialect::Command cmd =
         dialect::Translate(t->inputs, out.absoluteFilePath(), options, "list.ffconcat");
     QString problem = ListProblem(t->inputs, cmd);

@@ -108,75 +108,34 @@ bool HaveProgram(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error) {
+bool RecordWithGst(const QString& path, const GstRecipe& recipe, double seconds, QString* error) {
     if (!HaveProgram("gst-launch-1.0")) {
         return Fail(error, "gst-launch-1.0 is not installed (scripts/setup)");
     }
-    const int frames = static_cast<int>(std::lround(seconds * 25));
-    const bool mpeg2 = kind == GstClip::Mpeg2Ts || kind == GstClip::Mpeg2Ps;
-    const QString size = mpeg2 ? "width=352,height=288" : "width=320,height=240";
     QStringList p{"-q",
                   "-e",
                   "videotestsrc",
-                  QString("num-buffers=%1").arg(frames),
+                  QString("num-buffers=%1").arg(std::lround(seconds * 25)),
                   "pattern=smpte100",
                   "horizontal-speed=4",
                   "!",
-                  QString("video/x-raw,%1,framerate=25/1").arg(size),
+                  QString("video/x-raw,%1,framerate=25/1").arg(recipe.size),
                   "!",
                   "timeoverlay",
                   "font-desc=Sans 24",
                   "!"};
-    if (mpeg2) {
-        // format 3: generic MPEG-2; GOPs of 12 with B-frames that refer back
-        // into the previous GOP.
-        p << "mpeg2enc"
-          << "format=3"
-          << "!"
-          << "mpegvideoparse";
-    } else {
-        p << "x264enc"
-          << "key-int-max=50"
-          << "!"
-          << "h264parse";
-    }
-    QString mux;
-    switch (kind) {
-        case GstClip::H264Ts:
-        case GstClip::Mpeg2Ts:
-            mux = "mpegtsmux";
-            break;
-        case GstClip::Mpeg2Ps:
-            mux = "mpegpsmux";
-            break;
-        case GstClip::H264Mkv:
-            mux = "matroskamux";
-            break;
-        case GstClip::H264Mp4:
-            mux = "mp4mux";
-            break;
-        case GstClip::H264Mov:
-            mux = "qtmux";
-            break;
-    }
-    p << "!" << mux << "name=mux"
+    p << recipe.video << "!" << recipe.mux << "name=mux"
       << "!"
       << "filesink"
       << "location=" + path;
-    // A tone beside the picture, where the muxer takes MPEG audio.
-    if (kind != GstClip::Mpeg2Ps) {
-        p << "audiotestsrc"
-          << QString("num-buffers=%1").arg(static_cast<int>(std::lround(seconds * 44100 / 1024)))
+    if (!recipe.audio.isEmpty()) {
+        p << "audiotestsrc" << QString("num-buffers=%1").arg(std::lround(seconds * 44100 / 1024))
           << "samplesperbuffer=1024"
           << "!"
           << "audio/x-raw,rate=44100,channels=2"
           << "!"
           << "audioconvert"
-          << "!"
-          << "lamemp3enc"
-          << "!"
-          << "mpegaudioparse"
-          << "!"
+          << "!" << recipe.audio << "!"
           << "mux.";
     }
     QByteArray out;
@@ -185,6 +144,39 @@ bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* err
         return Fail(error, "gst-launch-1.0: " + QString::fromUtf8(out));
     }
     return true;
+}
+
+bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error) {
+    const bool mpeg2 = kind == GstClip::Mpeg2Ts || kind == GstClip::Mpeg2Ps;
+    GstRecipe recipe;
+    recipe.size = mpeg2 ? "width=352,height=288" : "width=320,height=240";
+    // format 3: generic MPEG-2; GOPs of 12 with B-frames that refer back into
+    // the previous GOP.
+    recipe.video = mpeg2 ? QStringList{"mpeg2enc", "format=3", "!", "mpegvideoparse"}
+                         : QStringList{"x264enc", "key-int-max=50", "!", "h264parse"};
+    switch (kind) {
+        case GstClip::H264Ts:
+        case GstClip::Mpeg2Ts:
+            recipe.mux = "mpegtsmux";
+            break;
+        case GstClip::Mpeg2Ps:
+            recipe.mux = "mpegpsmux";
+            break;
+        case GstClip::H264Mkv:
+            recipe.mux = "matroskamux";
+            break;
+        case GstClip::H264Mp4:
+            recipe.mux = "mp4mux";
+            break;
+        case GstClip::H264Mov:
+            recipe.mux = "qtmux";
+            break;
+    }
+    // A tone beside the picture, where the muxer takes MPEG audio.
+    if (kind != GstClip::Mpeg2Ps) {
+        recipe.audio = {"lamemp3enc", "!", "mpegaudioparse"};
+    }
+    return RecordWithGst(path, recipe, seconds, error);
 }
 
 bool MakeKilledRecording(const QString& path, double seconds, QString* error) {

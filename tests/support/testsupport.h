@@ -52,6 +52,17 @@ enum class GstClip {
 };
 bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error = nullptr);
 
+// How a GStreamer recording of the moving test picture (its running time drawn
+// on it, 25 frames per second) and a tone is written.
+struct GstRecipe {
+    QString size;       // "width=320,height=240"
+    QStringList video;  // the video encoder and parser elements
+    QString mux;        // the muxer element
+    QStringList audio;  // the tone's encoder and parser elements; empty: no tone
+};
+bool RecordWithGst(const QString& path, const GstRecipe& recipe, double seconds,
+                   QString* error = nullptr);
+
 // A GStreamer Matroska recording of a live source whose recorder was killed
 // after `seconds` of wall time: no duration, no cues, a cut-off last cluster.
 bool MakeKilledRecording(const QString& path, double seconds, QString* error = nullptr);
