@@ -1,13 +1,14 @@
 // The cut job as the user runs it, from OK in the output settings to the
 // encoder's finished event (option string, progress dialog, encoder, ffmpeg),
-// against the plain ffmpeg command that the job's translation gives, run
-// alternately in one run:
-//  - a stream-copy cut of 30 s out of a 60 s 1080p clip;
-//  - an mp4 (H.264) conversion of 10 s of a 720p clip.
-// Each iteration runs the job and the plain command, in turns first; the
-// benchmark's time is the job's, and the counters give both means and their
-// ratio.
-//   ./bin/cutjob_bench --benchmark_min_time=1
+// against the plain ffmpeg command that the job's translation gives:
+//  - a stream-copy cut of 30 s out of a 60 s 1080p clip; goal: job / plain <= 1.05;
+//  - an mp4 (H.264) conversion of 10 s of a 720p clip; goal: job / plain <= 1.03.
+// The job and the plain command run in pairs that take turns going first (see
+// benchsupport::ComparePairs; the plain command repeats the job's arguments, which the
+// uncounted first pair gives); every pair checks both outputs (their length and
+// streams). The report gives the median of the per-pair ratios job / plain with their
+// least and greatest.
+//   ./bin/cutjob_bench --benchmark_min_time=20
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,8 +27,8 @@
 #include "common/programstate.h"
 #include "fendrel/cutcommand.h"
 #include "fendrel/formmain.h"
+#include "jobdriver.h"
 #include "media/encoder.h"
-#include "output/formconverting.h"
 #include "output/formvideoformat.h"
 #include "platform/popup.h"
 #include "slider/kvslider.h"
@@ -58,12 +58,14 @@ class Fendrel {
         desktop.openDocument = [](const QUrl&) { return true; };
         form = std::make_unique<fendrel::FormMain>(fendrel::MediaSet::Real(), desktop);
         if (!form->Load()) {
+            std::fprintf(stderr, "Fendrel's window did not load\n");
             std::exit(1);
         }
         form->show();
         form->OpenFile();
         Mark(from, "btnSetStart");
         Mark(to, "btnSetEnd");
+        driver = std::make_unique<benchsupport::JobDriver>(form->Encoder());
         output::JobDesktop jobDesktop = output::JobDesktop::Real();
         jobDesktop.playAlert = [] {};
         jobDesktop.openFolder = [](const QUrl&) { return true; };
@@ -72,11 +74,13 @@ class Fendrel {
     ~Fendrel() {
         cut->Job().Popup().Close();
         cut.reset();
+        driver.reset();
         form->close();
     }
     media::FfmpegEncoder& Encoder() { return dynamic_cast<media::FfmpegEncoder&>(form->Encoder()); }
 
     std::unique_ptr<fendrel::FormMain> form;
+    std::unique_ptr<benchsupport::JobDriver> driver;  // before the command: hears the end first
     std::unique_ptr<fendrel::CutCommand> cut;
 
   private:
@@ -98,98 +102,66 @@ class Fendrel {
     }
 };
 
-// One cut through the windows: Cut, the settings (stream copy or the kind the
-// dialog starts with, mp4 H.264), OK, and Close once the file is saved.
-// Gives the seconds from OK to the encoder's finished event.
-double RunJob(Fendrel& f, bool streamCopy, const QString& folder) {
-    QElapsedTimer clock;
-    double seconds = -1;
-    // Nothing of this harness runs while the job does: the settings are
-    // answered before OK, and Close is pressed after the finished event.
-    const auto finished = QObject::connect(
-        &f.form->Encoder(), &media::Encoder::TaskFinished,
-        [&](int, bool ok, bool, const QString& message) {
-            seconds = clock.nsecsElapsed() / 1e9;
-            if (!ok) {
-                std::fprintf(stderr, "job failed: %s\n", qPrintable(message));
-                std::exit(1);
-            }
-            QTimer::singleShot(0, [] {
-                if (auto* progress =
-                        qobject_cast<output::FormConverting*>(QApplication::activeModalWidget())) {
-                    progress->BtnStop->click();
-                }
-            });
-        });
-    QTimer step;
-    step.setInterval(2);
-    QObject::connect(&step, &QTimer::timeout, [&] {
-        auto* settings = qobject_cast<output::FormVideoFormat*>(QApplication::activeModalWidget());
-        if (settings != nullptr) {
-            step.stop();
-            settings->TextFolder->setText(folder);
-            (streamCopy ? settings->Option1 : settings->Option2)->setChecked(true);
-            clock.start();
-            settings->BtnOK->click();  // the dialog hides; the job runs once this step returns
-        }
-    });
-    step.start();
-    f.cut->Click();
-    QObject::disconnect(finished);
-    return seconds;
-}
-
-// The same ffmpeg arguments the job ran, written straight to `out`.
-double RunPlain(const QStringList& jobArgs, const QString& out) {
-    QStringList args = jobArgs;
-    args.back() = out;
-    QElapsedTimer clock;
-    clock.start();
-    benchsupport::Run("ffmpeg", args);
-    return clock.nsecsElapsed() / 1e9;
-}
+// The stream copy's 30 s, give or take the keyframe distance of 2 s where the copy
+// starts and the slider's step where the marks land.
+constexpr benchsupport::Shape kCopyShape{30, 1, 1};
+constexpr double kCopyTolerance = 2.5;
+// The conversion's 10 s, give or take the slider's step where the marks land.
+constexpr benchsupport::Shape kConversionShape{10, 1, 1};
+constexpr double kConversionTolerance = 0.5;
 
 void Alternate(benchmark::State& state, const QString& clip, double from, double to,
-               bool streamCopy) {
+               bool streamCopy, double goal) {
     Fendrel f(clip, from, to);
     const QString folder = g_dir->filePath(streamCopy ? "copy" : "mp4");
     QDir().mkpath(folder);
-    double job = 0;
-    double plain = 0;
-    QStringList plainArgs;
-    bool plainFirst = false;
-    for (auto _ : state) {
-        // The order changes every iteration, so that neither run always comes
-        // first on a cache the other warmed.
-        double p = 0;
-        if (plainFirst && !plainArgs.isEmpty()) {
-            p = RunPlain(plainArgs, folder + "/plain." + app::OutExt);
-        }
-        const double j = RunJob(f, streamCopy, folder);
-        const QString written = app::OutFolder + app::OutName + "." + app::OutExt;
-        plainArgs = f.Encoder().LastArguments();
-        if (!plainFirst || p == 0) {
-            p = RunPlain(plainArgs, folder + "/plain." + app::OutExt);
-        }
-        plainFirst = !plainFirst;
-        state.SetIterationTime(j);
-        job += j;
-        plain += p;
-        QFile::remove(written);
-        QFile::remove(folder + "/plain." + app::OutExt);
-    }
-    benchsupport::ReportMeans(state, "job_s", job, "plain_s", plain);
+    const benchsupport::Shape& shape = streamCopy ? kCopyShape : kConversionShape;
+    const double tolerance = streamCopy ? kCopyTolerance : kConversionTolerance;
+    // One cut through the windows: Cut, the settings (stream copy or the kind the
+    // dialog starts with, mp4 H.264), OK, and Close once the file is saved.
+    const benchsupport::Side job{
+        "job_ms",
+        [&](double* seconds, QString* error) {
+            return f.driver->Run(
+                [&] { f.cut->Click(); },
+                [&](output::FormVideoFormat& settings) {
+                    settings.TextFolder->setText(folder);
+                    (streamCopy ? settings.Option1 : settings.Option2)->setChecked(true);
+                    return settings.BtnOK;
+                },
+                seconds, error);
+        },
+        [&](QString* error) {
+            return benchsupport::TakeOutput(app::OutFolder + app::OutName + "." + app::OutExt,
+                                            shape, tolerance, error);
+        }};
+    // The same ffmpeg arguments the job ran last, written straight to a file of its own.
+    const auto plainOut = [&] { return folder + "/plain." + app::OutExt; };
+    const benchsupport::Side plain{"plain_ms", benchsupport::Timed([&](QString* error) {
+                                       QStringList args = f.Encoder().LastArguments();
+                                       if (args.isEmpty()) {
+                                           *error = "no job ran before";
+                                           return false;
+                                       }
+                                       args.back() = plainOut();
+                                       return benchsupport::Finished("ffmpeg", args, error);
+                                   }),
+                                   [&](QString* error) {
+                                       return benchsupport::TakeOutput(plainOut(), shape, tolerance,
+                                                                       error);
+                                   }};
+    benchsupport::ComparePairs(state, job, plain, goal);
     state.SetLabel(qPrintable(f.Encoder().LastArguments().join(' ')));
 }
 
 void BM_StreamCopyCut30sOf60s1080p(benchmark::State& state) {
-    Alternate(state, g_hd60, 0.25, 0.75, true);
+    Alternate(state, g_hd60, 0.25, 0.75, true, 1.05);
 }
 BENCHMARK(BM_StreamCopyCut30sOf60s1080p)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Mp4Conversion10sOf720p(benchmark::State& state) {
     // 10 s out of the 30 s clip: from a third to two thirds.
-    Alternate(state, g_hd720, 1.0 / 3, 2.0 / 3, false);
+    Alternate(state, g_hd720, 1.0 / 3, 2.0 / 3, false, 1.03);
 }
 BENCHMARK(BM_Mp4Conversion10sOf720p)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -205,7 +177,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", g_dir->filePath("config").toUtf8());
     g_hd60 = MakeClip("hd60.mp4", "1920x1080", 60);
     g_hd720 = MakeClip("hd720.mp4", "1280x720", 30);
-    benchsupport::RunBenchmarks(argc, argv);
+    const int code = benchsupport::RunBenchmarks(argc, argv);
     delete g_dir;
-    return 0;
+    return code;
 }

@@ -1,31 +1,30 @@
 // The join as the user runs it, from Join Now in Marrowin's output settings to
 // the encoder's finished event (option string, progress dialog, probing of the
 // inputs, encoder, ffmpeg), against the plain ffmpeg concat command
-// (`ffmpeg -f concat -safe 0 -i list -c copy out`), run alternately in one run:
-// a stream-copy join of ten 10 s 1080p clips. Each iteration runs the job,
-// then the plain command; the benchmark's time is the job's, and the counters
-// give both means and their ratio.
-//   ./bin/joinjob_bench --benchmark_min_time=1
+// (`ffmpeg -f concat -safe 0 -i list -c copy out`): a stream-copy join of ten 10 s
+// 1080p clips; goal: job / plain <= 1.05. The two run in pairs that take turns going
+// first (see benchsupport::ComparePairs); every pair checks both outputs (100 s of
+// video and audio). The report gives the median of the per-pair ratios job / plain
+// with their least and greatest.
+//   ./bin/joinjob_bench --benchmark_min_time=20
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
 #include "benchsupport.h"
 #include "common/programstate.h"
+#include "jobdriver.h"
 #include "marrowin/formmain.h"
 #include "marrowin/joincommand.h"
-#include "media/encoder.h"
-#include "output/formconverting.h"
+#include "media/media.h"
 #include "output/formvideoformat.h"
 #include "platform/popup.h"
 
@@ -71,6 +70,7 @@ class Marrowin {
             std::fprintf(stderr, "the list holds %d files\n", form->RowCount());
             std::exit(1);
         }
+        driver = std::make_unique<benchsupport::JobDriver>(form->Encoder());
         output::JobDesktop jobDesktop = output::JobDesktop::Real();
         jobDesktop.playAlert = [] {};
         jobDesktop.openFolder = [](const QUrl&) { return true; };
@@ -79,88 +79,65 @@ class Marrowin {
     ~Marrowin() {
         join->Job().Popup().Close();
         join.reset();
+        driver.reset();
         form->close();
     }
 
     std::unique_ptr<marrowin::FormMain> form;
+    std::unique_ptr<benchsupport::JobDriver> driver;  // before the command: hears the end first
     std::unique_ptr<marrowin::JoinCommand> join;
 };
 
-// One stream-copy join through the windows: Join Files, the settings, Join
-// Now, and Close once the join is finished. Gives the seconds from Join Now to
-// the encoder's finished event.
-double RunJob(Marrowin& m, const QString& folder) {
-    QElapsedTimer clock;
-    double seconds = -1;
-    const auto finished =
-        QObject::connect(&m.form->Encoder(), &media::Encoder::TaskFinished,
-                         [&](int, bool ok, bool, const QString& message) {
-                             seconds = clock.nsecsElapsed() / 1e9;
-                             if (!ok) {
-                                 std::fprintf(stderr, "join failed: %s\n", qPrintable(message));
-                                 std::exit(1);
-                             }
-                         });
-    QTimer step;
-    step.setInterval(2);
-    QObject::connect(&step, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* settings = qobject_cast<output::FormVideoFormat*>(modal)) {
-            settings->TextFolder->setText(folder);
-            settings->Option1->setChecked(true);
-            clock.start();
-            settings->BtnJoin->click();  // the dialog hides; the join runs once this step returns
-        } else if (auto* progress = qobject_cast<output::FormConverting*>(modal)) {
-            if (progress->BtnStop->text() == "Close") {
-                progress->BtnStop->click();
-            }
-        }
-    });
-    step.start();
-    m.form->RunCommand(marrowin::ID_JOINTB);
-    QObject::disconnect(finished);
-    if (seconds < 0) {
-        std::fprintf(stderr, "the join did not run\n");
-        std::exit(1);
-    }
-    return seconds;
-}
+// The ten clips' 100 s, give or take the audio encoder's padding.
+constexpr benchsupport::Shape kJoinShape{100, 1, 1};
+constexpr double kJoinTolerance = 0.1;
 
 // The plain concat command: a list file of the clips and a stream copy.
-double RunPlain(const QString& out) {
-    QElapsedTimer clock;
-    clock.start();
+bool RunPlain(const QString& out, QString* error) {
     const QString list = g_dir->filePath("plain-list.txt");
     QFile f(list);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::exit(1);
+        *error = "cannot write " + list;
+        return false;
     }
     for (const QString& clip : g_clips) {
         f.write("file '" + clip.toUtf8() + "'\n");
     }
     f.close();
-    benchsupport::Run("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "concat",
-                                 "-safe", "0", "-i", list, "-c", "copy", out});
-    return clock.nsecsElapsed() / 1e9;
+    return benchsupport::Finished("ffmpeg",
+                                  {"-hide_banner", "-loglevel", "error", "-y", "-f", "concat",
+                                   "-safe", "0", "-i", list, "-c", "copy", out},
+                                  error);
 }
 
 void BM_StreamCopyJoinOfTen1080pClips(benchmark::State& state) {
     Marrowin m;
     const QString folder = g_dir->filePath("out");
     QDir().mkpath(folder);
-    double job = 0;
-    double plain = 0;
-    for (auto _ : state) {
-        const double j = RunJob(m, folder);
-        const QString written = app::OutFolder + app::OutName + "." + app::OutExt;
-        const double p = RunPlain(folder + "/plain.mp4");
-        state.SetIterationTime(j);
-        job += j;
-        plain += p;
-        QFile::remove(written);
-        QFile::remove(folder + "/plain.mp4");
-    }
-    benchsupport::ReportMeans(state, "job_s", job, "plain_s", plain);
+    // One stream-copy join through the windows: Join Files, the settings, Join Now,
+    // and Close once the join is finished.
+    const benchsupport::Side job{
+        "job_ms",
+        [&](double* seconds, QString* error) {
+            return m.driver->Run([&] { m.form->RunCommand(marrowin::ID_JOINTB); },
+                                 [&](output::FormVideoFormat& settings) {
+                                     settings.TextFolder->setText(folder);
+                                     settings.Option1->setChecked(true);
+                                     return settings.BtnJoin;
+                                 },
+                                 seconds, error);
+        },
+        [&](QString* error) {
+            return benchsupport::TakeOutput(app::OutFolder + app::OutName + "." + app::OutExt,
+                                            kJoinShape, kJoinTolerance, error);
+        }};
+    const QString plainOut = folder + "/plain.mp4";
+    const benchsupport::Side plain{
+        "plain_ms", benchsupport::Timed([&](QString* error) { return RunPlain(plainOut, error); }),
+        [&](QString* error) {
+            return benchsupport::TakeOutput(plainOut, kJoinShape, kJoinTolerance, error);
+        }};
+    benchsupport::ComparePairs(state, job, plain, 1.05);
 }
 BENCHMARK(BM_StreamCopyJoinOfTen1080pClips)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -174,7 +151,7 @@ int main(int argc, char** argv) {
     g_dir = new QTemporaryDir;
     qputenv("XDG_CONFIG_HOME", g_dir->filePath("config").toUtf8());
     g_clips = MakeClips();
-    benchsupport::RunBenchmarks(argc, argv);
+    const int code = benchsupport::RunBenchmarks(argc, argv);
     delete g_dir;
-    return 0;
+    return code;
 }

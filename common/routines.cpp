@@ -32,6 +32,10 @@ QString ClockText(int64_t t) {
 }  // namespace
 
 QString FormatTime(double seconds) {
+    // Any time below zero, also one whose whole seconds cut to 0, shows zero.
+    if (!(seconds >= 0)) {
+        return "00:00:00.0";
+    }
     // The tenths digit comes from the plain decimal writing of the number,
     // cut rather than rounded, and never from the system's regional settings.
     const QString plain = QString::number(seconds, 'g', 15);
@@ -50,9 +54,6 @@ QString FormatTime(double seconds) {
         }
     }
     const double whole = std::trunc(seconds);
-    if (!(whole >= 0)) {
-        return "00:00:00.0";
-    }
     constexpr double kLargest = 9.0e18;  // beyond any media length; keeps the cast defined
     return ClockText(static_cast<int64_t>(std::min(whole, kLargest))) + tenths;
 }

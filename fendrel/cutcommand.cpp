@@ -28,6 +28,7 @@ output::JobSpec PreparedCutJob() {
     spec.outputPath = app::OutFolder + app::OutName + "." + app::OutExt;
     spec.params = app::JobParams;
     spec.streamCopy = app::StreamCopyJob;
+    spec.expectedSeconds = app::CutLength;
     return spec;
 }
 
@@ -62,8 +63,9 @@ void CutCommand::Click() {
     app::CutLength = main_.Vars().SelLengthTenths / 10;
 
     output::FormVideoFormat& settings = Settings();
-    // A job whose output the encoder refused is counted when the settings opened
-    // again for it have closed.
+    // A job whose output the encoder refused, or whose stream copy gave no
+    // picture that decodes, is counted when the settings opened again for it
+    // have closed.
     int refusedJobs = 0;
     for (;;) {
         jobPrepared_ = false;
@@ -72,7 +74,9 @@ void CutCommand::Click() {
             break;
         }
         const output::JobSpec spec = PreparedCutJob();
-        if (job_->RunJob(spec) == output::JobOutcome::OutputFailed) {
+        const output::JobOutcome outcome = job_->RunJob(spec);
+        if (outcome == output::JobOutcome::OutputFailed ||
+            outcome == output::JobOutcome::NoPlayableCopy) {
             ++refusedJobs;
             settings.Option2->setChecked(true);  // "Convert to another format"
             continue;

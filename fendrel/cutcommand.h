@@ -3,9 +3,9 @@
 // The Cut button: the marked segment becomes the cut's start and length, and the
 // output settings dialog (created at the first Cut, afterwards only hidden)
 // opens modally. Its OK prepares the job; the job then runs under the progress
-// dialog, and when the encoder refused the output the settings open again with
-// conversion selected. The encoder's job events are handled here for the
-// whole run of the program.
+// dialog, and when the encoder refused the output, or a stream copy gave no
+// picture that decodes, the settings open again with conversion selected. The
+// encoder's job events are handled here for the whole run of the program.
 
 #include <QObject>
 #include <QPointer>

@@ -19,6 +19,7 @@
 #include "fendrel/artwork.h"
 #include "fendrel/mainlogic.h"
 #include "platform/design.h"
+#include "platform/enterkey.h"
 #include "platform/formflash.h"
 #include "platform/glyphbutton.h"
 #include "platform/picturebutton.h"
@@ -260,6 +261,7 @@ void FormMain::InitMain(bool* librariesFound) {
     }
     ShowNoFilePanels();
     platform::ApplySkin(app::AppFolder + "skin.cjstyles");
+    platform::InstallEnterKey();
     vars_.ShowMoreState = ReadSetting(kFendrelKey, "ShowMoreBtn");
     if (vars_.ShowMoreState == "No") {
         OnMoreClicked();

@@ -30,6 +30,7 @@
 #include "marrowin/formwait.h"
 #include "marrowin/publicdim.h"
 #include "platform/design.h"
+#include "platform/enterkey.h"
 #include "platform/formflash.h"
 #include "platform/skin.h"
 
@@ -215,6 +216,7 @@ bool FormMain::Load() {
     ClearAll();
     lastOpenFolder_ = "";
     platform::ApplySkin(WithTrailingSlash(desktop_.executableFolder) + "skin.cjstyles");
+    platform::InstallEnterKey();
     InitStatusBar();
     if (!InitMain()) {
         return false;

@@ -27,7 +27,15 @@ std::vector<output::JoinRow> JoinRowsOf(const FormMain& main) {
     return rows;
 }
 
-output::JobSpec PreparedJoinJob(const std::vector<output::JoinRow>& rows) {
+double ListedSeconds(const FormMain& main) {
+    double seconds = 0;
+    for (int i = 0; i < main.RowCount(); ++i) {
+        seconds += main.RowTag(i).toDouble();
+    }
+    return seconds;
+}
+
+output::JobSpec PreparedJoinJob(const std::vector<output::JoinRow>& rows, double listedSeconds) {
     output::JobSpec spec;
     for (const output::JoinRow& row : rows) {
         spec.inputs << row.path;
@@ -36,6 +44,7 @@ output::JobSpec PreparedJoinJob(const std::vector<output::JoinRow>& rows) {
     spec.outputPath = app::OutFolder + app::OutName + "." + app::OutExt;
     spec.params = app::JobParams;
     spec.streamCopy = app::JobParams == kStreamCopyJoin;
+    spec.expectedSeconds = listedSeconds;
     return spec;
 }
 
@@ -71,7 +80,7 @@ void JoinCommand::Click() {
     }
     // The progress dialog is modal over the main window; when the encoder refuses
     // the output the user is back at the main window with the settings hidden.
-    job_->RunJob(PreparedJoinJob(preparedRows_));
+    job_->RunJob(PreparedJoinJob(preparedRows_, preparedSeconds_));
 }
 
 void JoinCommand::ProposeName(output::FormVideoFormat& dialog) {
@@ -87,6 +96,7 @@ void JoinCommand::Accept(output::FormVideoFormat& dialog) {
     std::vector<output::JoinRow> rows = JoinRowsOf(main_);
     if (prepare_ && prepare_(dialog, rows)) {
         preparedRows_ = std::move(rows);
+        preparedSeconds_ = ListedSeconds(main_);
         jobPrepared_ = true;
         dialog.hide();  // ends the settings' modal wait; the job runs after it
     }

@@ -33,8 +33,12 @@ using JoinPreparer =
 // The rows of the file list as the join reads them, in list order.
 std::vector<output::JoinRow> JoinRowsOf(const FormMain& main);
 
-// The prepared join of `rows` as the program-wide variables give it.
-output::JobSpec PreparedJoinJob(const std::vector<output::JoinRow>& rows);
+// The sum of the lengths the file list shows (its rows' Tag), in seconds.
+double ListedSeconds(const FormMain& main);
+
+// The prepared join of `rows` as the program-wide variables give it;
+// `listedSeconds` is the length the list shows for them.
+output::JobSpec PreparedJoinJob(const std::vector<output::JoinRow>& rows, double listedSeconds = 0);
 
 class JoinCommand : public QObject {
     Q_OBJECT
@@ -60,6 +64,7 @@ class JoinCommand : public QObject {
     std::unique_ptr<output::JobProgress> job_;
     QPointer<output::FormVideoFormat> settings_;
     std::vector<output::JoinRow> preparedRows_;
+    double preparedSeconds_ = 0;
     bool jobPrepared_ = false;
 };
 

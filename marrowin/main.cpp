@@ -2,25 +2,35 @@
 #include <QScreen>
 #include <memory>
 
+#include "common/programstate.h"
 #include "marrowin/artwork.h"
 #include "marrowin/formmain.h"
 #include "marrowin/formplayer.h"
 #include "marrowin/joincommand.h"
 #include "marrowin/playcommand.h"
 #include "media/media.h"
+#include "media/outputfile.h"
 #include "output/joinaccept.h"
 #include "platform/singleinstance.h"
+#include "platform/terminationsignals.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(marrowin::kProgramTitle);
     QApplication::setDesktopFileName("marrowin");
     QApplication::setWindowIcon(marrowin::artwork::ProgramIcon());
+    // Asked to end (SIGTERM, SIGHUP when its terminal closes, SIGINT), the
+    // program closes its windows as the user would: a running job stops and
+    // leaves nothing behind.
+    platform::TerminationSignals termination;
+    QObject::connect(&termination, &platform::TerminationSignals::Received, &platform::EndProgram);
 
     marrowin::FormMain window(marrowin::MediaSet::Real(), marrowin::Desktop::Real());
     if (!window.Load()) {
         return 1;
     }
+    // What a job left in the output folder when the program was killed.
+    media::RemoveStaleTemporaries(app::OutFolder);
     // Join Files: the output settings and the join job.
     marrowin::JoinCommand join(window, output::PrepareJoinJob, output::JobDesktop::Real(),
                                marrowin::artwork::ProgramIcon());

@@ -107,6 +107,11 @@ QString Seconds(double s) {
     return QString::number(s, 'g', 15);
 }
 
+// Seconds rounded to the microsecond, as ffmpeg reads times.
+QString Microseconds(double s) {
+    return Seconds(std::round(s * 1e6) / 1e6);
+}
+
 QString MapCodec(const QString& codec) {
     if (codec == "libfaac" || codec == "libvo_aacenc") {
         return "aac";  // this ffmpeg's own AAC encoder
@@ -280,6 +285,50 @@ OutputPlan ReadOutputOptions(const QString& options) {
     return p;
 }
 
+// Where a stream copy's "-ss" asks to start, in seconds; 0 without one.
+double SeekOf(const OutputPlan& p) {
+    double start = 0.0;
+    for (const Opt& s : p.seek) {
+        start = std::max(start, s.value.toDouble());
+    }
+    return start;
+}
+
+// The input of a stream copy that starts on `key`, read from `source`. Every
+// time is shifted so that the keyframe's sound time becomes the output's
+// start, and the output drops what comes before that ("-copypriorss 0"):
+// the pictures up to the keyframe and the sound before its time. So where a
+// seek lands does not matter as long as it lands before the keyframe's
+// packet: a cut seeks a second before the keyframe's decoding time (asked for
+// the keyframe itself, the demuxer may land after it). Near the file's start,
+// where a seek to the start itself may land after the first keyframe, and in
+// a join (the concat demuxer cannot always seek in a part that starts inside a
+// group of pictures), the input is read from its start. Pictures that a
+// program stream stores without a time of their own get one ("genpts").
+// `origin` is the source's time of the output's start.
+QStringList KeyframeInput(const KeyframeTimes& key, bool maySeek, const QStringList& source,
+                          double* origin) {
+    // Times travel to the microsecond: a millisecond early keeps the keyframe in.
+    constexpr double kEarly = 0.001;
+    constexpr double kSeekAhead = 1.0;
+    *origin = key.presentation - kEarly;
+    const double seekTo = maySeek ? std::max(0.0, key.decoding - kSeekAhead) : 0.0;
+    QStringList args{"-fflags", "+genpts", "-itsoffset", Microseconds(seekTo - *origin)};
+    if (seekTo > 0) {
+        args << "-ss" << Microseconds(seekTo);
+    }
+    return args << source;
+}
+
+// True for MPEG-1 and MPEG-2 video in MPEG transport and program streams:
+// recorders often write its sequence header once, at the start, and the MPEG
+// muxers do not repeat it, so a copy from a later keyframe would have no
+// picture size. The header is put before every keyframe instead.
+bool HeaderOnlyAtStart(const Input& in) {
+    return SeeksWithoutIndex(in.formatName) &&
+           (in.videoCodec == "mpeg2video" || in.videoCodec == "mpeg1video");
+}
+
 // Input options of the dialect; gives the start in seconds through `start`.
 std::vector<Opt> ReadInputOptions(const QString& options, double* start) {
     std::vector<Opt> opts = ParseOptions(SplitWords(options));
@@ -380,6 +429,14 @@ QString JoinGraph(const std::vector<Input>& inputs, const OutputPlan& p, bool vi
 
 }  // namespace
 
+std::optional<double> CopyStartPoint(const QString& options) {
+    const OutputPlan p = ReadOutputOptions(options);
+    if (!p.copy) {
+        return std::nullopt;
+    }
+    return p.join ? 0.0 : SeekOf(p);
+}
+
 QStringList SplitWords(const QString& text) {
     QStringList words;
     QString cur;
@@ -462,47 +519,6 @@ Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
     OutputPlan p = ReadOutputOptions(options);
     const bool join = p.join && inputs.size() > 1;
 
-    // Inputs, and the length they give.
-    double total = 0.0;
-    std::vector<std::vector<Opt>> inputOpts;
-    for (const Input& in : inputs) {
-        double start = 0.0;
-        inputOpts.push_back(ReadInputOptions(in.options, &start));
-        for (const Opt& s : p.seek) {
-            start = std::max(start, s.value.toDouble());
-        }
-        // Without "-join" a task writes its first input only.
-        if (join || inputOpts.size() == 1) {
-            total += std::max(0.0, in.duration - start);
-        }
-    }
-    if (p.length && *p.length > 0) {
-        total = total > 0 ? std::min(total, *p.length) : *p.length;
-    }
-    cmd.totalSeconds = total;
-
-    if (join && p.copy) {
-        cmd.args << "-f"
-                 << "concat"
-                 << "-safe"
-                 << "0";
-        Flatten(p.seek, cmd.args);
-        cmd.args << "-i" << FileArg(listPath);
-        cmd.listFile = "ffconcat version 1.0\n";
-        for (const Input& in : inputs) {
-            cmd.listFile += ConcatListLine(in.path);
-        }
-    } else {
-        for (size_t i = 0; i < inputs.size(); ++i) {
-            if (!join && i > 0) {
-                break;  // without "-join" a task writes its first input only
-            }
-            Flatten(inputOpts[i], cmd.args);
-            Flatten(p.seek, cmd.args);
-            cmd.args << "-i" << FileArg(inputs[i].path);
-        }
-    }
-
     const Input* firstVideo = nullptr;
     bool anyAudio = false;
     for (const Input& in : inputs) {
@@ -516,6 +532,63 @@ Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
     }
     const bool video = !p.noVideo && firstVideo != nullptr;
     const bool audio = !p.noAudio && anyAudio;
+
+    // Inputs, and the length they give.
+    const double seek = SeekOf(p);
+    double total = 0.0;
+    bool inputsSeek = false;
+    std::vector<std::vector<Opt>> inputOpts;
+    for (const Input& in : inputs) {
+        double start = 0.0;
+        inputOpts.push_back(ReadInputOptions(in.options, &start));
+        inputsSeek = inputsSeek || start > 0;
+        start = std::max(start, seek);
+        // Without "-join" a task writes its first input only.
+        if (join || inputOpts.size() == 1) {
+            total += std::max(0.0, in.duration - start);
+        }
+    }
+    if (p.length && *p.length > 0) {
+        total = total > 0 ? std::min(total, *p.length) : *p.length;
+    }
+    cmd.totalSeconds = total;
+
+    QStringList source{"-i", FileArg(inputs.empty() ? QString() : inputs[0].path)};
+    if (join && p.copy) {
+        source = QStringList{"-f", "concat", "-safe", "0", "-i", FileArg(listPath)};
+        cmd.listFile = "ffconcat version 1.0\n";
+        for (const Input& in : inputs) {
+            cmd.listFile += ConcatListLine(in.path);
+        }
+    }
+    if (p.copy && video && firstVideo == &inputs[0] && inputs[0].copyStart && !inputsSeek) {
+        double origin = 0.0;
+        cmd.args << KeyframeInput(*inputs[0].copyStart, !join, source, &origin) << "-copypriorss"
+                 << "0";
+        cmd.totalSeconds = std::max(0.0, total + seek - origin);
+        for (Opt& o : p.opts) {
+            if (o.key == "-t" && p.length) {
+                // The copy still ends where the marked stretch ends.
+                o.value = Microseconds(std::max(0.0, seek + *p.length - origin));
+            }
+        }
+    } else if (join && p.copy) {
+        Flatten(p.seek, cmd.args);
+        cmd.args << source;
+    } else {
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            if (!join && i > 0) {
+                break;  // without "-join" a task writes its first input only
+            }
+            Flatten(inputOpts[i], cmd.args);
+            Flatten(p.seek, cmd.args);
+            cmd.args << "-i" << FileArg(inputs[i].path);
+        }
+    }
+    if (p.copy && video && HeaderOnlyAtStart(inputs[0])) {
+        cmd.args << "-bsf:v"
+                 << "dump_extra=freq=keyframe";
+    }
 
     if (!p.copy) {
         bool swapsSize = false;

@@ -14,10 +14,18 @@
 // and the translation keeps old option strings working on today's ffmpeg
 // (libfaac, "-target dvd" without a norm, 3gp's missing AMR encoder, H.263's
 // fixed picture sizes, odd frame sizes, keyframe-exact stream-copy cuts).
+//
+// A stream copy of an MPEG transport or program stream (no seek index) starts
+// on the keyframe the caller found in the file (Input::copyStart), with the
+// sound from that keyframe's time on, and MPEG-1/2 video gets its sequence
+// header before every keyframe.
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
+
+#include "media/probe.h"
 
 namespace media::dialect {
 
@@ -48,6 +56,10 @@ struct Input {
     int sampleRate = 0;
     int channels = 0;
     QString formatName;  // demuxer names, as libavformat gives them
+    QString videoCodec;  // libavcodec's name for the video stream's codec
+    // For an input without a seek index: the keyframe a stream copy from
+    // CopyStartPoint begins with (CopyStartKeyframe); empty when unknown.
+    std::optional<KeyframeTimes> copyStart;
 };
 
 struct Command {
@@ -62,6 +74,10 @@ struct Command {
 // caller's.
 Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
                   const QString& options, const QString& listPath);
+
+// Where in the first input a stream copy starts, in seconds: the "-ss" of a
+// stream-copy cut, 0 for a stream-copy join; nothing when nothing is copied.
+std::optional<double> CopyStartPoint(const QString& options);
 
 // Pieces of the translation, exposed for tests.
 

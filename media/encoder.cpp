@@ -1,22 +1,22 @@
 #include "media/encoder.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <cstdio>
 
+#include "media/outputfile.h"
 #include "media/probe.h"
 
 extern "C" {
@@ -43,6 +43,7 @@ dialect::Input InputFrom(const QString& path, const QString& options, const Medi
         in.height = v->height;
         in.frameRate = v->frameRate;
         in.frameRateValue = v->frameRateValue;
+        in.videoCodec = v->codec;
     }
     if (const StreamFacts* a = f.Audio()) {
         in.hasAudio = true;
@@ -50,6 +51,15 @@ dialect::Input InputFrom(const QString& path, const QString& options, const Medi
         in.channels = a->channels;
     }
     return in;
+}
+
+// Where a stream copy of `in` begins, for `options` that copy: without a seek
+// index the demuxer cannot find the keyframe itself, so it is looked up here.
+void FindCopyStart(dialect::Input& in, const QString& options) {
+    const std::optional<double> from = dialect::CopyStartPoint(options);
+    in.copyStart = from && in.hasVideo && SeeksWithoutIndex(in.formatName)
+                       ? CopyStartKeyframe(in.path, *from)
+                       : std::nullopt;
 }
 
 bool SameFile(const QString& a, const QString& b) {
@@ -106,6 +116,24 @@ QString CheckArguments(const QStringList& args, const QString& outputPath) {
     return {};
 }
 
+// What the job's output must show: a picture when an input has video that
+// the arguments keep, and the length the caller knew, else the inputs' one.
+OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const QStringList& args,
+                                double expectedSeconds, double inputSeconds) {
+    OutputExpectation e;
+    e.picture = !args.contains("-vn") && std::any_of(inputs.begin(), inputs.end(),
+                                                     [](const auto& in) { return in.hasVideo; });
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        const QString& k = args[i];
+        if (dialect::IsCodecOption(k) && k != "-acodec" && !k.endsWith(":a") &&
+            args[i + 1] == "copy") {
+            e.videoCopied = true;
+        }
+    }
+    e.seconds = expectedSeconds > 0 ? expectedSeconds : inputSeconds;
+    return e;
+}
+
 // A concat list has one name a line and no way to escape a line break.
 QString ListProblem(const std::vector<dialect::Input>& inputs, const dialect::Command& cmd) {
     if (cmd.listFile.isEmpty()) {
@@ -122,75 +150,70 @@ QString ListProblem(const std::vector<dialect::Input>& inputs, const dialect::Co
     return {};
 }
 
-// The mode a newly created file gets here: 0666 less the process's umask.
-mode_t NewFileMode() {
-    mode_t mask = 022;
-    QFile status("/proc/self/status");
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint v = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok) {
-                    mask = static_cast<mode_t>(v);
-                }
-            }
-        }
-    }
-    return 0666 & ~mask;
-}
-
-// Gives the finished temporary file the usual permissions and puts it in
-// place of `target` in one step (an existing file is replaced atomically).
-bool MoveIntoPlace(const QString& temp, const QString& target) {
-    const QByteArray from = QFile::encodeName(temp);
-    ::chmod(from.constData(), NewFileMode());
-    return std::rename(from.constData(), QFile::encodeName(target).constData()) == 0;
-}
-
-// The name of a temporary output for `output`: "." + its name (at most 64
-// characters) + "-XXXXXX.part" + its extension; the X are QTemporaryFile's.
-QString TemporaryTemplate(const QFileInfo& output) {
-    const QString suffix = output.suffix().isEmpty() ? QString() : "." + output.suffix();
-    return "." + output.completeBaseName().left(64) + "-XXXXXX.part" + suffix;
-}
-
-// Removes the temporary outputs for `output` that no running job holds: what
-// a job left when its program was killed. A running job keeps a lock on its
-// file. Only names of this output's own pattern are looked at.
-void RemoveStaleTemporaries(const QFileInfo& output) {
-    QString pattern = QRegularExpression::escape(TemporaryTemplate(output));
-    pattern.replace("XXXXXX", "[A-Za-z0-9]{6}");
-    const QRegularExpression re("^" + pattern + "$");
-    QDirIterator it(output.absolutePath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!re.match(it.fileName()).hasMatch()) {
-            continue;
-        }
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0) {
-            continue;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            QFile::remove(path);
-        }
-        ::close(fd);
-    }
-}
-
-// Puts `text` in terms of the user's output: ffmpeg names the temporary file
-// it writes to.
-QString InTermsOfOutput(QString text, const QString& tempPath, const QString& finalPath) {
-    if (tempPath.isEmpty()) {
+// `text` with `path` put as `name`, also where ffmpeg wrote it as a "file:"
+// URL; a longer path that merely starts with `path` is left alone.
+QString Renamed(QString text, const QString& path, const QString& name) {
+    if (path.isEmpty()) {
         return text;
     }
-    text.replace("file:" + tempPath, finalPath);
-    text.replace(tempPath, finalPath);
+    const QRegularExpression named("(?:file:)?" + QRegularExpression::escape(path) +
+                                   "(?![A-Za-z0-9_])");
+    return text.replace(named, name);
+}
+
+// Puts ffmpeg's `text` in the user's terms: the temporary output is the
+// chosen output, inputs are plain paths, and a part of a join that the concat
+// list could not open is named itself where ffmpeg names the list.
+QString InUsersTerms(QString text, const QString& tempPath, const QString& finalPath,
+                     const QString& listPath, const std::vector<dialect::Input>& inputs) {
+    if (!listPath.isEmpty() && text.contains(listPath)) {
+        // "[concat] Impossible to open 'file:PART'" then "file:LIST: REASON"
+        // become "PART: REASON", as ffmpeg says when it opens a part itself.
+        static const QRegularExpression unopened(
+            "^[^\\n]*Impossible to open '(?:file:)?([^\\n]*)'\\n",
+            QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = unopened.match(text);
+        if (m.hasMatch()) {
+            const QString part = m.captured(1);
+            text.remove(m.capturedStart(), m.capturedLength());
+            text = Renamed(text, listPath, part);
+        }
+    }
+    text = Renamed(text, tempPath, finalPath);
+    for (const dialect::Input& in : inputs) {
+        text.replace("file:" + in.path, in.path);
+    }
     return text;
 }
 
+// True when the arguments choose the output's container themselves.
+bool ChoosesOutputFormat(const QStringList& args) {
+    const qsizetype lastInput = args.lastIndexOf("-i");
+    for (qsizetype i = lastInput + 2; i + 1 < args.size(); ++i) {
+        if (args[i] == "-f" || args[i] == "-target") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The message for a job that ffmpeg could not end by itself.
+QString AbnormalEndText(int signal, const QByteArray& stderrOutput) {
+    QString message;
+    if (signal == SIGXFSZ) {
+        // The file size limit (ulimit -f) stopped ffmpeg at its next write.
+        rlimit limit{};
+        message = "The output grew past the allowed file size";
+        if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            message += QString(" (%1 bytes, the limit set by ulimit -f)").arg(limit.rlim_cur);
+        }
+    }
+    const QString text = FfmpegErrorText(stderrOutput);
+    if (!text.isEmpty()) {
+        message += (message.isEmpty() ? "" : "\n") + text;
+    }
+    return message.isEmpty() ? QString("ffmpeg ended abnormally") : message;
+}
 }  // namespace
 
 QString FfmpegErrorText(const QByteArray& stderrOutput) {
@@ -309,13 +332,13 @@ int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& optio
         return Fail(QString("The options hold '%1', which is no option nor an option's value")
                         .arg(stray.first()));
     }
-    {
-        QTemporaryFile probe(QDir(folder).filePath(".kv-write-test-XXXXXX"));
-        if (!probe.open()) {
-            return Fail(
-                QString("Cannot write to the folder '%1': %2").arg(folder, probe.errorString()));
-        }
+    if (const int error = OutputCreateError(out.absoluteFilePath()); error != 0) {
+        return Fail(error == ENAMETOOLONG
+                        ? QString("Cannot write '%1': %2").arg(path, qt_error_string(error))
+                        : QString("Cannot write to the folder '%1': %2")
+                              .arg(folder, qt_error_string(error)));
     }
+    FindCopyStart(t->inputs.front(), options);
     const dialect::Command cmd =
         dialect::Translate(t->inputs, out.absoluteFilePath(), options, "list.ffconcat");
     QString problem = ListProblem(t->inputs, cmd);
@@ -329,6 +352,12 @@ int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& optio
     t->options = options;
     t->outputSet = true;
     return task;
+}
+
+void FfmpegEncoder::SetExpectedLength(int task, double seconds) {
+    if (Task* t = FindTask(task)) {
+        t->expectedSeconds = std::max(0.0, seconds);
+    }
 }
 
 void FfmpegEncoder::DropTask(int task) {
@@ -357,31 +386,26 @@ void FfmpegEncoder::RunNext() {
     queue_.pop_front();
     running_ = task.index;
     finalPath_ = task.output;
+    inputs_ = task.inputs;
+    lastFailure_ = TaskFailure::Other;
     if (program_.isEmpty()) {
         Finish(task.index, false, "The ffmpeg program was not found");
         return;
     }
 
-    // The temporary output keeps the extension, so ffmpeg picks the same muxer.
+    // Stale files of this folder's earlier jobs go first, so that nothing
+    // mistakes the new one for them.
     const QFileInfo out(task.output);
-    RemoveStaleTemporaries(out);
-    QTemporaryFile temp(out.absolutePath() + "/" + TemporaryTemplate(out));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
+    RemoveStaleTemporaries(out.absolutePath());
+    int error = 0;
+    temp_ = TemporaryOutput::Create(task.output, unnamedOutputs_, &error);
+    if (!temp_) {
         Finish(task.index, false,
                QString("Cannot write to the folder '%1': %2")
-                   .arg(out.absolutePath(), temp.errorString()));
+                   .arg(out.absolutePath(), qt_error_string(error)));
         return;
     }
-    tempPath_ = temp.fileName();
-    // Held (and locked) while the job runs, so that no other job takes the
-    // file for one left behind; the lock goes with this process.
-    tempLock_ = ::dup(static_cast<int>(temp.handle()));
-    if (tempLock_ >= 0) {
-        ::fcntl(tempLock_, F_SETFD, FD_CLOEXEC);
-        ::flock(tempLock_, LOCK_EX | LOCK_NB);
-    }
-    temp.close();
+    tempPath_ = temp_->Path();
 
     QTemporaryFile list(QDir(QDir::tempPath()).filePath("kv-join-XXXXXX.ffconcat"));
     list.setAutoRemove(false);
@@ -394,6 +418,14 @@ void FfmpegEncoder::RunNext() {
     // then pointed at the temporary file: the arguments end with the output.
     dialect::Command cmd = dialect::Translate(task.inputs, task.output, task.options, listPath_);
     cmd.args.back() = "file:" + tempPath_;
+    if (temp_->IsUnnamed() && !ChoosesOutputFormat(cmd.args)) {
+        // The unnamed file has no extension to tell ffmpeg the container.
+        const QByteArray name = out.fileName().toUtf8();
+        if (const AVOutputFormat* format = av_guess_format(nullptr, name.constData(), nullptr)) {
+            cmd.args.insert(cmd.args.size() - 1, "-f");
+            cmd.args.insert(cmd.args.size() - 1, QString::fromUtf8(format->name));
+        }
+    }
     if (const QString problem = ListProblem(task.inputs, cmd); !problem.isEmpty()) {
         Finish(task.index, false, problem);  // an input appended after the output was set
         return;
@@ -411,6 +443,7 @@ void FfmpegEncoder::RunNext() {
     }
 
     totalSeconds_ = cmd.totalSeconds;
+    expectation_ = ExpectationOf(task.inputs, cmd.args, task.expectedSeconds, cmd.totalSeconds);
     stdout_.clear();
     stderr_.clear();
     outTimeUs_ = 0;
@@ -426,10 +459,14 @@ void FfmpegEncoder::RunNext() {
     // ffmpeg ends with this program: killed or crashed, it takes the job along
     // instead of leaving it to run to the end unseen.
     const pid_t parent = ::getpid();
-    process_->setChildProcessModifier([parent] {
+    const int keep = temp_->InheritedDescriptor();
+    process_->setChildProcessModifier([parent, keep] {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) {
             ::_exit(127);  // the program ended before the signal was set up
+        }
+        if (keep >= 0) {
+            ::fcntl(keep, F_SETFD, 0);  // ffmpeg writes the unnamed file through it
         }
     });
     connect(process_.get(), &QProcess::readyReadStandardOutput, this, &FfmpegEncoder::OnStdout);
@@ -501,10 +538,7 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
     if (!started) {
         message = QString("Cannot run '%1'").arg(program_);
     } else if (status != QProcess::NormalExit) {
-        message = FfmpegErrorText(stderr_);
-        if (message.isEmpty()) {
-            message = "ffmpeg ended abnormally";
-        }
+        message = AbnormalEndText(exitCode, stderr_);  // the exit code is the signal
     } else if (exitCode != 0) {
         message = FfmpegErrorText(stderr_);
         if (message.isEmpty()) {
@@ -514,15 +548,19 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
         // The concat demuxer ends the join at a part it cannot open, yet
         // ffmpeg exits with 0: the output would lack that part and the rest.
         message = FfmpegErrorText(stderr_);
-    } else if (message = OutputProblem(tempPath_, totalSeconds_); !message.isEmpty()) {
+    } else if (const OutputVerdict v = CheckOutput(tempPath_, expectation_);
+               v.fault != OutputVerdict::Fault::None) {
         // ffmpeg succeeded, yet what it wrote is not what was asked for.
-    } else if (!MoveIntoPlace(tempPath_, finalPath_)) {
+        message = v.reason;
+        if (v.fault == OutputVerdict::Fault::NoPicture) {
+            lastFailure_ = TaskFailure::NoPicture;
+        }
+    } else if (!temp_->Commit()) {
         message = QString("Cannot save '%1': %2").arg(finalPath_, qt_error_string(errno));
     } else {
-        tempPath_.clear();
         ok = true;
     }
-    Finish(running_, ok, InTermsOfOutput(message, tempPath_, finalPath_));
+    Finish(running_, ok, InUsersTerms(message, tempPath_, finalPath_, listPath_, inputs_));
 }
 
 void FfmpegEncoder::Finish(int index, bool ok, const QString& message) {
@@ -538,14 +576,8 @@ void FfmpegEncoder::Finish(int index, bool ok, const QString& message) {
 }
 
 void FfmpegEncoder::RemoveTemporaries() {
-    if (tempLock_ >= 0) {
-        ::close(tempLock_);
-        tempLock_ = -1;
-    }
-    if (!tempPath_.isEmpty()) {
-        QFile::remove(tempPath_);
-        tempPath_.clear();
-    }
+    temp_.reset();
+    tempPath_.clear();
     if (!listPath_.isEmpty()) {
         QFile::remove(listPath_);
         listPath_.clear();
@@ -565,32 +597,6 @@ void FfmpegEncoder::Stop() {
     }
     running_ = -1;
     RemoveTemporaries();
-}
-
-QString OutputProblem(const QString& path, double expectedSeconds) {
-    QString error;
-    const std::optional<MediaFacts> facts = ProbeMedia(path, &error);
-    if (!facts) {
-        return QString(
-                   "The output holds no readable audio or video (%1): the part of the source "
-                   "that was asked for may be damaged or missing")
-            .arg(error);
-    }
-    const double seconds = static_cast<double>(facts->durationUs) / 1e6;
-    if (expectedSeconds > 0 && facts->durationUs > 0 &&
-        OutputMuchShorter(seconds, expectedSeconds)) {
-        return QString(
-                   "The output is only %1 s long instead of %2 s: the source is damaged or "
-                   "ends early")
-            .arg(seconds, 0, 'f', 1)
-            .arg(expectedSeconds, 0, 'f', 1);
-    }
-    return {};
-}
-
-bool OutputMuchShorter(double seconds, double expectedSeconds) {
-    const double missing = expectedSeconds - seconds;
-    return missing > 1.0 && missing > 0.25 * expectedSeconds;
 }
 
 std::unique_ptr<Encoder> CreateEncoder(QObject* parent) {

@@ -3,8 +3,9 @@
 // The encoder of the media component: runs each task as one `ffmpeg` child
 // process (an argument vector, never a shell), reads its -progress output and
 // reports progress and the end of the task as signals on the GUI thread.
-// A task writes to a temporary file beside the chosen output and renames it
-// onto that name only when ffmpeg succeeded. Stop ends the child (terminate,
+// A task writes to a temporary output in the chosen output's folder (an
+// unnamed file where the file system offers one, see outputfile.h) that gets
+// the chosen name only when ffmpeg succeeded. Stop ends the child (terminate,
 // then kill) and raises no TaskFinished: the caller asked for the end.
 
 #include <QByteArray>
@@ -15,6 +16,8 @@
 
 #include "media/dialect.h"
 #include "media/media.h"
+#include "media/outputcheck.h"
+#include "media/outputfile.h"
 
 namespace media {
 
@@ -31,6 +34,8 @@ class FfmpegEncoder : public Encoder {
     int AppendInput(int task, const QString& path) override;
     int SetOutput(int task, const QString& path, const QString& options) override;
     void DropTask(int task) override;
+    void SetExpectedLength(int task, double seconds) override;
+    TaskFailure LastFailure() const override { return lastFailure_; }
     void Start() override;
     void Stop() override;
     QString LastError() const override { return lastError_; }
@@ -39,6 +44,10 @@ class FfmpegEncoder : public Encoder {
     QString Program() const { return program_; }
     // The arguments of the task that runs now (or ran last), for diagnostics.
     QStringList LastArguments() const { return lastArgs_; }
+    // Whether a job may write into an unnamed file where the file system
+    // offers one (the default); without, it writes into a hidden named file
+    // as on file systems that have no unnamed files.
+    void SetUnnamedOutputs(bool allow) { unnamedOutputs_ = allow; }
 
   private:
     struct Task {
@@ -47,6 +56,7 @@ class FfmpegEncoder : public Encoder {
         QString output;  // absolute
         QString options;
         bool outputSet = false;
+        double expectedSeconds = 0.0;  // as the caller knew it; 0: what the inputs give
     };
     Task* FindTask(int index);
     int Fail(const QString& error);
@@ -60,6 +70,7 @@ class FfmpegEncoder : public Encoder {
 
     QString program_;
     QString lastError_;
+    TaskFailure lastFailure_ = TaskFailure::Other;
     std::vector<Task> tasks_;
     int nextIndex_ = 0;
 
@@ -71,24 +82,18 @@ class FfmpegEncoder : public Encoder {
     QString tempPath_;
     QString listPath_;
     double totalSeconds_ = 0.0;
+    OutputExpectation expectation_;
     QByteArray stdout_;
     QByteArray stderr_;
     qint64 outTimeUs_ = 0;
     qint64 bytes_ = 0;
     QStringList lastArgs_;
-    int tempLock_ = -1;  // open on the temporary output while the job runs
+    std::vector<dialect::Input> inputs_;
+    std::unique_ptr<TemporaryOutput> temp_;
+    bool unnamedOutputs_ = true;
 };
 
 // The last meaningful lines of ffmpeg's error output, as the failure message.
 QString FfmpegErrorText(const QByteArray& stderrOutput);
-
-// Why a file ffmpeg wrote successfully is still no result: it holds no
-// readable audio or video stream, or it is much shorter than the
-// `expectedSeconds` asked for (0: unknown). "" when it is sound.
-QString OutputProblem(const QString& path, double expectedSeconds);
-
-// True when an output of `seconds` falls much short of `expectedSeconds`:
-// more than a second and more than a quarter of it missing.
-bool OutputMuchShorter(double seconds, double expectedSeconds);
 
 }  // namespace media

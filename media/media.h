@@ -45,6 +45,12 @@ class Decoder {
     virtual Int64Pair Duration() const = 0;  // microseconds; measured where the header lacks it
 };
 
+// Why a task failed, where the caller can offer a way out.
+enum class TaskFailure {
+    Other,
+    NoPicture,  // the output holds no picture that decodes, although an input has video
+};
+
 class Encoder : public QObject {
     Q_OBJECT
   public:
@@ -58,9 +64,19 @@ class Encoder : public QObject {
     virtual int AppendInput(int task, const QString& path) = 0;  // below 0 = failure
     virtual int SetOutput(int task, const QString& path, const QString& options) = 0;
     virtual void DropTask(int task) = 0;
+    // The length in seconds the task's output should have as the caller knew it
+    // when the job started (the marked length of a cut, the sum of the listed
+    // lengths of a join); the task fails when its output falls much short of it.
+    // Not called: the length the inputs give when they are added is expected.
+    virtual void SetExpectedLength(int task, double seconds) {
+        (void)task;
+        (void)seconds;
+    }
     virtual void Start() = 0;  // returns at once; the job reports by signals
     virtual void Stop() = 0;   // ends the running job; no partial output remains
     virtual QString LastError() const = 0;
+    // Why the last task that ended failed; read when TaskFinished reports an error.
+    virtual TaskFailure LastFailure() const { return TaskFailure::Other; }
 
   signals:
     void Progress(Int64Pair bytesWritten, Int64Pair position, Int64Pair total);

@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 extern "C" {
@@ -65,10 +67,6 @@ void QuietLibraryLog() {
         }
     });
 }
-
-struct FormatCloser {
-    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
-};
 
 // True when the header alone told everything the facts need.
 bool HeaderIsEnough(const AVFormatContext* ctx) {
@@ -145,6 +143,44 @@ StreamFacts FactsOf(const AVStream* st) {
     return f;
 }
 
+// Opens `path` as a file of its own (regular files only), with a bounded
+// read where the container has no header; null with the library's error text
+// in `error`.
+FormatInput OpenFormat(const QString& path, QString* error, int formatFlags) {
+    QuietLibraryLog();
+    auto fail = [error](const QString& text) {
+        if (error) {
+            *error = text;
+        }
+        return FormatInput();
+    };
+    if (path.isEmpty()) {
+        return fail(ErrorText(AVERROR(ENOENT)));
+    }
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        // A pipe or a device: opening it could wait for ever, reading it never ends.
+        return fail(QStringLiteral("Not a regular file"));
+    }
+    // An absolute path never reads as a protocol name ("a:b.mp4").
+    const QByteArray name = info.absoluteFilePath().toUtf8();
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "probesize", kProbeSize, 0);
+    av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
+    AVFormatContext* raw = avformat_alloc_context();
+    if (raw == nullptr) {
+        av_dict_free(&opts);
+        return fail(ErrorText(AVERROR(ENOMEM)));
+    }
+    raw->flags |= formatFlags;
+    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (rc < 0) {
+        return fail(ErrorText(rc));
+    }
+    return FormatInput(raw);
+}
+
 }  // namespace
 
 bool SeeksWithoutIndex(const QString& formatName) {
@@ -155,15 +191,12 @@ bool SeeksWithoutIndex(const QString& formatName) {
 double LongestKeyframeGap(const QString& path) {
     constexpr int64_t kReadLimit = 32 * 1024 * 1024;  // bytes of packets
     constexpr int kKeyframes = 8;
-    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
-    if (!QFileInfo(path).isFile()) {
+    // MPEG program streams name no stream before the stream information is
+    // read, and only the parsers it sets up flag their keyframes.
+    const FormatInput ctx = OpenWithStreams(path);
+    if (!ctx) {
         return 0;
     }
-    AVFormatContext* raw = nullptr;
-    if (avformat_open_input(&raw, name.constData(), nullptr, nullptr) < 0) {
-        return 0;
-    }
-    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
     const int video = av_find_best_stream(ctx.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (video < 0) {
         return 0;
@@ -207,39 +240,34 @@ const StreamFacts* MediaFacts::Stream(int index) const {
     return &streams[static_cast<size_t>(index)];
 }
 
+void FormatCloser::operator()(AVFormatContext* ctx) const {
+    avformat_close_input(&ctx);
+}
+
+FormatInput OpenWithStreams(const QString& path, QString* error, int formatFlags) {
+    FormatInput ctx = OpenFormat(path, error, formatFlags);
+    if (ctx && !HeaderIsEnough(ctx.get())) {
+        const int info = avformat_find_stream_info(ctx.get(), nullptr);
+        if (info < 0) {
+            if (error) {
+                *error = ErrorText(info);
+            }
+            ctx.reset();
+        }
+    }
+    return ctx;
+}
+
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
-    QuietLibraryLog();
     auto fail = [error](const QString& text) {
         if (error) {
             *error = text;
         }
         return std::nullopt;
     };
-    if (path.isEmpty()) {
-        return fail(ErrorText(AVERROR(ENOENT)));
-    }
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir()) {
-        // A pipe or a device: opening it could wait for ever, reading it never ends.
-        return fail(QStringLiteral("Not a regular file"));
-    }
-    // An absolute path never reads as a protocol name ("a:b.mp4").
-    const QByteArray name = info.absoluteFilePath().toUtf8();
-    AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "probesize", kProbeSize, 0);
-    av_dict_set(&opts, "analyzeduration", kAnalyzeDuration, 0);
-    AVFormatContext* raw = nullptr;
-    const int rc = avformat_open_input(&raw, name.constData(), nullptr, &opts);
-    av_dict_free(&opts);
-    if (rc < 0) {
-        return fail(ErrorText(rc));
-    }
-    std::unique_ptr<AVFormatContext, FormatCloser> ctx(raw);
-    if (!HeaderIsEnough(ctx.get())) {
-        const int info = avformat_find_stream_info(ctx.get(), nullptr);
-        if (info < 0) {
-            return fail(ErrorText(info));
-        }
+    const FormatInput ctx = OpenWithStreams(path, error);
+    if (!ctx) {
+        return std::nullopt;
     }
     if (ctx->nb_streams == 0) {
         return fail(ErrorText(AVERROR_INVALIDDATA));
@@ -282,6 +310,104 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
         return fail(QStringLiteral("No audio or video stream found"));
     }
     return facts;
+}
+
+namespace {
+
+constexpr double kKeyframeTolerance = 0.0005;  // a point on a picture's own time is at it
+constexpr double kLastReach = 64.0;            // seconds read before the point at most
+
+int FirstVideoStream(const AVFormatContext* ctx) {
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The keyframes around `seconds` in the packets read from where the context
+// stands: the last one at or before it and the first one after it. Reading
+// ends once the pictures are decoded past the point (all later ones are shown
+// later too), unless only a keyframe after it can still be found (`untilOne`).
+struct KeyframesAround {
+    std::optional<KeyframeTimes> before;
+    std::optional<KeyframeTimes> after;
+};
+KeyframesAround ReadKeyframesAround(AVFormatContext* ctx, int video, double origin, double seconds,
+                                    bool untilOne) {
+    KeyframesAround found;
+    const double tb = av_q2d(ctx->streams[video]->time_base);
+    std::unique_ptr<AVPacket, void (*)(AVPacket*)> pkt(av_packet_alloc(),
+                                                       [](AVPacket* p) { av_packet_free(&p); });
+    while (pkt && av_read_frame(ctx, pkt.get()) >= 0) {
+        const bool ours = pkt->stream_index == video;
+        const bool key = pkt->flags & AV_PKT_FLAG_KEY;
+        const int64_t dts = pkt->dts;
+        const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : dts;
+        av_packet_unref(pkt.get());
+        if (!ours || ts == AV_NOPTS_VALUE) {
+            continue;
+        }
+        const double shown = static_cast<double>(ts) * tb - origin;
+        const double decoded =
+            dts != AV_NOPTS_VALUE ? static_cast<double>(dts) * tb - origin : shown;
+        if (key) {
+            if (shown <= seconds + kKeyframeTolerance) {
+                found.before = KeyframeTimes{shown, decoded};
+            } else if (!found.after) {
+                found.after = KeyframeTimes{shown, decoded};
+            }
+        }
+        const bool past = decoded > seconds + kKeyframeTolerance;
+        if ((past && (found.before || found.after || !untilOne)) ||
+            decoded > seconds + kLastReach) {
+            break;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<KeyframeTimes> CopyStartKeyframe(const QString& path, double seconds) {
+    QuietLibraryLog();
+    // Keyframe flags come from the streams' parsers, which the stream info
+    // sets up; program streams store many pictures without a presentation
+    // time, which the library then makes up.
+    const FormatInput ctx = OpenWithStreams(path, nullptr, AVFMT_FLAG_GENPTS);
+    const int video = ctx ? FirstVideoStream(ctx.get()) : -1;
+    if (video < 0) {
+        return std::nullopt;
+    }
+    const double origin =
+        ctx->start_time == AV_NOPTS_VALUE ? 0.0 : static_cast<double>(ctx->start_time) / 1e6;
+    bool atStart = true;  // nothing read yet but what the stream info kept
+    for (double reach = 2.0;; reach = std::min(reach * 4, kLastReach)) {
+        // The same seek as ffmpeg's own "-ss" before an input. Asked for a time
+        // at or before the file's start it may land after the first keyframe,
+        // so the start is read from its first byte instead.
+        const bool fromStart = seconds - reach <= 0;
+        const auto target =
+            static_cast<int64_t>(std::llround((origin + seconds - reach) * AV_TIME_BASE));
+        const int sought = fromStart
+                               ? (atStart ? 0 : av_seek_frame(ctx.get(), -1, 0, AVSEEK_FLAG_BYTE))
+                               : avformat_seek_file(ctx.get(), -1, INT64_MIN, target, target, 0);
+        if (sought < 0) {
+            return std::nullopt;
+        }
+        atStart = false;
+        const KeyframesAround found =
+            ReadKeyframesAround(ctx.get(), video, origin, seconds, fromStart);
+        if (found.before || fromStart) {
+            return found.before ? found.before : found.after;
+        }
+        if (reach >= kLastReach) {
+            return std::nullopt;
+        }
+    }
 }
 
 }  // namespace media

@@ -7,8 +7,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+struct AVFormatContext;
 
 namespace media {
 
@@ -55,5 +58,34 @@ double LongestKeyframeGap(const QString& path);
 // Facts of `path`; nothing when the file cannot be read, with the library's
 // own error text in `error`.
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error);
+
+// libavformat's reading of a file, closed when it goes.
+struct FormatCloser {
+    void operator()(AVFormatContext* ctx) const;
+};
+using FormatInput = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+// Opens `path` as the probe does (regular files only, a bounded read) with
+// every stream known: where the header does not name them all (MPEG program
+// and transport streams) the stream information is read, which also sets up
+// each stream's parser, so packets carry their keyframe flags. Null when it
+// fails, with the library's error text in `error`. `formatFlags` are added to
+// the reading's flags (AVFMT_FLAG_GENPTS ...).
+FormatInput OpenWithStreams(const QString& path, QString* error = nullptr, int formatFlags = 0);
+
+// When a video keyframe is shown and when it is decoded, in seconds from the
+// file's start as a seek counts it (the decoding time is earlier when the
+// pictures are stored out of order).
+struct KeyframeTimes {
+    double presentation = 0.0;
+    double decoding = 0.0;
+};
+
+// The keyframe a stream copy from `seconds` begins with: the last keyframe of
+// the first video stream at or before that point, or the first one when there
+// is none before. Packets are read (not decoded) from a little before the
+// point, further back until one is found, at most about a minute of the
+// stream; nothing when no keyframe is found there.
+std::optional<KeyframeTimes> CopyStartKeyframe(const QString& path, double seconds);
 
 }  // namespace media

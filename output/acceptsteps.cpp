@@ -6,9 +6,11 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QVariant>
+#include <cerrno>
 
 #include "common/programstate.h"
 #include "common/routines.h"
+#include "media/outputfile.h"
 #include "output/formvideoformat.h"
 #include "output/outputrules.h"
 
@@ -144,17 +146,27 @@ QString OutputPathOf(const QString& folder, const QString& name, const QString& 
 bool MayWriteOutput(FormVideoFormat& dlg, const QString& path, const QStringList& inputs,
                     const QString& inputsWord) {
     const QFileInfo out(path);
-    if (!out.exists()) {
-        return true;
-    }
-    const QString target = out.canonicalFilePath();
+    const QString target = out.exists() ? out.canonicalFilePath() : QString();
     for (const QString& input : inputs) {
-        if (!input.isEmpty() && QFileInfo(input).canonicalFilePath() == target) {
+        if (!target.isEmpty() && !input.isEmpty() &&
+            QFileInfo(input).canonicalFilePath() == target) {
             QMessageBox::critical(&dlg, QStringLiteral("Error"),
                                   QString::fromLatin1(kOwnInputText).arg(path, inputsWord));
             dlg.TextFileName->setFocus();
             return false;
         }
+    }
+    // A name the file system cannot hold, or a folder it cannot write to,
+    // would fail only after the whole job.
+    if (const int error = media::OutputCreateError(path); error != 0) {
+        QMessageBox::critical(
+            &dlg, QStringLiteral("Error"),
+            QString::fromLatin1(kCannotWriteText).arg(path, qt_error_string(error)));
+        (error == ENAMETOOLONG ? dlg.TextFileName : dlg.TextFolder)->setFocus();
+        return false;
+    }
+    if (!out.exists()) {
+        return true;
     }
     QMessageBox box(QMessageBox::Question, QString::fromLatin1(kReplaceTitle),
                     QString::fromLatin1(kReplaceText).arg(path), QMessageBox::Yes | QMessageBox::No,

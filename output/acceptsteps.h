@@ -41,14 +41,18 @@ void SetDialogTargetPixels(FormVideoFormat& dlg, int64_t pixels);
 // The output path: folder, name, "." and extension.
 QString OutputPathOf(const QString& folder, const QString& name, const QString& ext);
 
-// False when `path` is one of `inputs` (told to the user), or when a file is
-// there already and the user does not want it replaced.
+// False when `path` is one of `inputs`, or when its file cannot be created
+// (the name too long for the file system, the folder not writable: told to
+// the user, nothing is left behind), or when a file is there already and the
+// user does not want it replaced.
 bool MayWriteOutput(FormVideoFormat& dlg, const QString& path, const QStringList& inputs,
                     const QString& inputsWord);
 
 // Texts of the checks above.
 inline constexpr char kReplaceTitle[] = "File exists";
 inline constexpr char kReplaceText[] = "'%1' already exists.\nDo you want to replace it?";
+inline constexpr char kCannotWriteText[] =
+    "Cannot save '%1': %2.\nPlease choose another file name or folder.";
 inline constexpr char kOwnInputText[] =
     "'%1' is %2 and cannot be written over. Please choose another file name or folder.";
 

@@ -176,6 +176,17 @@ CropMargins MarginsFromSelection(const CropSelection& s, QSize source, QSize pic
     return m;
 }
 
+QRect CropWindowPlace(QSize outer, QRect screen, QRect available) {
+    const QSize size = outer.boundedTo(available.size());
+    QRect place(QPoint(screen.x() + (screen.width() - size.width()) / 2,
+                       screen.y() + (screen.height() - size.height()) / 2),
+                size);
+    place.moveLeft(
+        std::clamp(place.left(), available.left(), available.right() + 1 - size.width()));
+    place.moveTop(std::clamp(place.top(), available.top(), available.bottom() + 1 - size.height()));
+    return place;
+}
+
 void InvertRectOutline(QImage& image, QPointF a, QPointF b) {
     const int ax = qRound(a.x());
     const int ay = qRound(a.y());

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QSize>
 #include <Qt>
 #include <array>
@@ -89,6 +90,12 @@ struct CropMargins {
 // whole pixels of the stored picture of `source`; all 0 when the selection is
 // 2 pixels or less wide or high.
 CropMargins MarginsFromSelection(const CropSelection& sel, QSize source, QSize picture);
+
+// Where the dialog's window of `outer` size (frame included) opens: centred on
+// `screen`, and never beyond the `available` area of that screen: a larger
+// window is cut to the area and moved into it, so that all of it, buttons
+// included, can be seen; the snapshot then scrolls inside it.
+QRect CropWindowPlace(QSize outer, QRect screen, QRect available);
 
 // Inverting figures: every pixel of the figure is inverted once, so drawing
 // the same figure twice restores the picture. Points are rounded to pixels;

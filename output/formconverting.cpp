@@ -163,6 +163,9 @@ void FormConverting::StartJob() {
         CloseDialog(JobOutcome::OutputFailed);
         return;
     }
+    if (spec_.expectedSeconds > 0) {
+        encoder.SetExpectedLength(task, spec_.expectedSeconds);
+    }
     encoder.Start();
     QCoreApplication::processEvents();
 }

@@ -34,6 +34,8 @@ class FormConverting : public QDialog {
     // Closes the dialog (its query-unload stops the encoder); a second call does nothing.
     void CloseDialog(JobOutcome outcome = JobOutcome::Closed);
     bool IsClosed() const { return closed_; }
+    // The job copies the streams unchanged.
+    bool StreamCopy() const { return spec_.streamCopy; }
 
     // The form extender's switch at a successful end: the dialog comes forward
     // and asks for the user's attention.

@@ -99,6 +99,7 @@ FormCrop::FormCrop(FormVideoFormat& owner, media::Player& player)
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->resize(Px(kButtonWidth), Px(kButtonHeight));
+    btnOK->setDefault(true);  // Enter where no push button has the focus
     connect(btnOK, &QPushButton::clicked, this, &FormCrop::OKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -142,9 +143,16 @@ void FormCrop::load() {
         SelectRect(sel->left, sel->top, sel->right, sel->bottom);
     }
 
-    // The window fits the snapshot, however large.
-    resize(Px(Twips(picture.width()) + kExtraOuterWidth - kNonClientWidth),
-           Px(Twips(picture.height()) + kExtraOuterHeight - kNonClientHeight));
+    // The window fits the snapshot, as far as the screen it opens on allows;
+    // beyond that the snapshot scrolls.
+    const QSize client(Px(Twips(picture.width()) + kExtraOuterWidth - kNonClientWidth),
+                       Px(Twips(picture.height()) + kExtraOuterHeight - kNonClientHeight));
+    const QSize frame = NonClientSize();
+    place_ = QRect(QPoint(), client + frame);
+    if (const QScreen* s = OpeningScreen()) {
+        place_ = CropWindowPlace(client + frame, s->geometry(), s->availableGeometry());
+    }
+    resize(place_.size() - frame);
 
     if (QWidget* main = owner_.parentWidget()) {
         setWindowIcon(main->window()->windowIcon());
@@ -152,18 +160,25 @@ void FormCrop::load() {
     SetSmallIcon(this);
 }
 
+QScreen* FormCrop::OpeningScreen() const {
+    return owner_.screen() != nullptr ? owner_.screen() : QGuiApplication::primaryScreen();
+}
+
+QSize FormCrop::NonClientSize() const {
+    // The designed borders and title bar, or the owner's frame where the
+    // window manager draws a larger one.
+    const QSize designed(Px(kNonClientWidth), Px(kNonClientHeight));
+    if (!owner_.isVisible()) {
+        return designed;
+    }
+    return designed.expandedTo(owner_.frameGeometry().size() - owner_.size());
+}
+
 void FormCrop::showEvent(QShowEvent* e) {
     if (!placed_) {
-        // Centred on the screen.
+        // Centred on the screen, within its available area.
         placed_ = true;
-        QScreen* s =
-            owner_.screen() != nullptr ? owner_.screen() : QGuiApplication::primaryScreen();
-        if (s != nullptr) {
-            const QRect area = s->geometry();
-            const QSize outer(width() + Px(kNonClientWidth), height() + Px(kNonClientHeight));
-            move(area.x() + (area.width() - outer.width()) / 2,
-                 area.y() + (area.height() - outer.height()) / 2);
-        }
+        move(place_.topLeft());
     }
     QDialog::showEvent(e);
 }

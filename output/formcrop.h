@@ -10,12 +10,14 @@
 #include <QDialog>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
 #include "output/cropgeometry.h"
 
 class QPushButton;
+class QScreen;
 class QScrollArea;
 
 namespace media {
@@ -81,6 +83,8 @@ class FormCrop : public QDialog {
 
   private:
     void load();
+    QScreen* OpeningScreen() const;
+    QSize NonClientSize() const;
     void SelectRect(double x1, double y1, double x2, double y2);
     void drawBand(QPointF corner);
     void eraseBand();
@@ -89,6 +93,7 @@ class FormCrop : public QDialog {
     media::Player& player_;
     QSize source_;  // the stored frame size the margins are pixels of
     bool placed_ = false;
+    QRect place_;  // the window's frame where it opens
 
     QPointF start_;  // the anchor of the drag
     bool bandShown_ = false;

@@ -251,6 +251,7 @@ void FormVideoFormat::createControls() {
     connect(BtnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
     QPushButton* accept = cutter ? BtnOK : BtnJoin;
     connect(accept, &QPushButton::clicked, this, [this] { AcceptClick(); });
+    accept->setDefault(true);  // Enter where no push button has the focus
     connect(PropertyGrid1, &platform::PropertyGrid::valueChanged, this,
             [this](platform::PropertyGridItem* item) { GridValueChanged(item); });
     if (cutter) {

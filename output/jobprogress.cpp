@@ -78,8 +78,11 @@ QString OpenFailureText(const QString& path, const QString& error) {
     return "Can not open file: \n" + path + "\n\nError: \n" + error;
 }
 
-QString CutOutputFailureText(const QString& outputPath, const QString&) {
-    return "Cannot save '" + outputPath + "'\nPlease try to convert it to another format.";
+QString CutOutputFailureText(const QString& outputPath, const QString& error) {
+    // The encoder's reason stands on a line of its own between the two.
+    const QString reason = error.isEmpty() ? QString() : error + "\n";
+    return "Cannot save '" + outputPath + "'\n" + reason +
+           "Please try to convert it to another format.";
 }
 
 QString JoinOutputFailureText(const QString&, const QString& error) {
@@ -220,13 +223,16 @@ void JobProgress::OnTaskFinished(int index, bool finished, bool error, const QSt
         ShowFinishedPopup();
     }
     if (error) {
+        // A stream copy whose output shows no picture: only a conversion can help.
+        const bool noPlayableCopy = dialog_ != nullptr && dialog_->StreamCopy() &&
+                                    encoder_.LastFailure() == media::TaskFailure::NoPicture;
         QWidget* owner = dialog_ != nullptr ? static_cast<QWidget*>(dialog_) : mainWindow_.data();
         QMessageBox box(QMessageBox::Warning, variant_.programTitle, message, QMessageBox::Ok,
                         owner);
         box.exec();
         taskbar_->SetState(0);
         if (FormConverting* dialog = dialog_) {
-            dialog->CloseDialog();
+            dialog->CloseDialog(noPlayableCopy ? JobOutcome::NoPlayableCopy : JobOutcome::Closed);
         }
     }
 }

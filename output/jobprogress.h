@@ -87,7 +87,7 @@ JobVariant JoinJobVariant(const QIcon& icon);
 
 // The open-failure message for an input that cannot be added or appended.
 QString OpenFailureText(const QString& path, const QString& error);
-// The two output-failure messages.
+// The two output-failure messages; both carry the encoder's reason.
 QString CutOutputFailureText(const QString& outputPath, const QString& error);
 QString JoinOutputFailureText(const QString& outputPath, const QString& error);
 
@@ -100,6 +100,10 @@ struct JobSpec {
     QString outputPath;
     QString params;           // the option string
     bool streamCopy = false;  // the cut's bar starts at 35
+    // The output's length in seconds as the program knows it when the job
+    // starts: the marked length of a cut, the sum of the listed lengths of a
+    // join (0: unknown). A much shorter output fails the job.
+    double expectedSeconds = 0.0;
 };
 
 // How the progress dialog ended.
@@ -107,6 +111,9 @@ enum class JobOutcome {
     Closed,        // the job ran: it finished, failed, or was stopped
     OpenFailed,    // an input could not be added or appended
     OutputFailed,  // the output could not be set up
+    // A stream copy ran, but its output holds no picture that decodes: only a
+    // conversion can give a playable file.
+    NoPlayableCopy,
 };
 
 // What the job asks of the desktop; each member has a working default.

@@ -1,10 +1,12 @@
 #include "platform/popup.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform {
@@ -76,6 +78,12 @@ void Popup::Show() {
     if (screen != nullptr) {
         move(PopupPosition(screen->availableGeometry(), size_));
     }
+    // A notice shown while a modal window waits (the progress dialog at the end
+    // of a job) belongs to that window, so that the modal block leaves it its
+    // clicks; otherwise it stands alone.
+    QWidget* modal = QApplication::activeModalWidget();
+    winId();  // the native window that carries the tie
+    windowHandle()->setTransientParent(modal != nullptr ? modal->windowHandle() : nullptr);
     show();
     raise();
     hideTimer_->start(std::max(showDelayMs_, 0));

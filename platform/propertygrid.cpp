@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -454,6 +455,14 @@ bool PropertyGrid::eventFilter(QObject* watched, QEvent* event) {
 void PropertyGrid::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     tree_->setColumnWidth(0, width() * 11 / 20);
+}
+
+void PropertyGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PropertyGrid::setHelpVisible(bool visible) {

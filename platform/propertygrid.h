@@ -135,6 +135,9 @@ class PropertyGrid : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Enter in the grid finishes the value being edited and goes no further:
+    // it does not press the dialog's default button.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     friend class PropertyGridItem;

@@ -3,6 +3,7 @@
 // A scripted media component: each double answers what the test set and records
 // every call in one shared log, so a test can check exact call sequences.
 
+#include <QHash>
 #include <QImage>
 #include <QMetaObject>
 #include <QStringList>
@@ -115,6 +116,7 @@ class FakeEncoder : public media::Encoder {
     void ClearTasks() override {
         log_->Add("Encoder.ClearTasks");
         nextTask_ = 0;
+        expectedSeconds.clear();
     }
     int AddInput(const QString& path, const QString& options) override {
         log_->Add(QString("Encoder.AddInput %1 [%2]").arg(path, options));
@@ -128,23 +130,38 @@ class FakeEncoder : public media::Encoder {
         log_->Add(QString("Encoder.SetOutput %1 %2 [%3]").arg(task).arg(path, options));
         return setOutputResult < 0 ? setOutputResult : task;
     }
-    void DropTask(int task) override { log_->Add(QString("Encoder.DropTask %1").arg(task)); }
+    void DropTask(int task) override {
+        log_->Add(QString("Encoder.DropTask %1").arg(task));
+        expectedSeconds.remove(task);
+    }
     void Start() override { log_->Add("Encoder.Start"); }
     void Stop() override { log_->Add("Encoder.Stop"); }
     QString LastError() const override { return error; }
+    // The lengths the caller expects, by task (kept here, not in the call log),
+    // as the real encoder keeps them: none below 0, gone with their task.
+    void SetExpectedLength(int task, double seconds) override {
+        expectedSeconds[task] = std::max(0.0, seconds);
+    }
+    QHash<int, double> expectedSeconds;
+    // Why the last task that ended failed: what RaiseFinished gave.
+    media::TaskFailure LastFailure() const override { return lastFailure_; }
 
     // Scripted events, as the real encoder raises them.
     void RaiseProgress(int64_t bytes, int64_t positionUs, int64_t totalUs) {
         emit Progress(Int64Pair::FromInt64(bytes), Int64Pair::FromInt64(positionUs),
                       Int64Pair::FromInt64(totalUs));
     }
-    void RaiseFinished(int index, bool finished, bool failed, const QString& message = {}) {
+    // A failed end carries why it failed (`failure`); any other end has Other.
+    void RaiseFinished(int index, bool finished, bool failed, const QString& message = {},
+                       media::TaskFailure failure = media::TaskFailure::Other) {
+        lastFailure_ = failed ? failure : media::TaskFailure::Other;
         emit TaskFinished(index, finished, failed, message);
     }
 
   private:
     std::shared_ptr<CallLog> log_;
     int nextTask_ = 0;
+    media::TaskFailure lastFailure_ = media::TaskFailure::Other;
 };
 
 // Behaves as the real player does where the windows can tell:

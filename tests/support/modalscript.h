@@ -14,12 +14,15 @@
 // Each action runs from a zero timer of its own, so it may wait in a modal window
 // of its own that a later step answers; no other action starts before it has.
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -34,6 +37,18 @@ struct SeenMessage {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
+
+// The message of a job whose output fell much short of the `seconds` ("12.0")
+// the program knew, titled `title`, as the only one shown.
+inline void ExpectOutputTooShort(const std::vector<SeenMessage>& seen, const QString& title,
+                                 const QString& seconds) {
+    ASSERT_EQ(seen.size(), 1u);
+    const QString pattern = "The output is only [0-9.]+ s long instead of " +
+                            QRegularExpression::escape(seconds) + " s: .+";
+    EXPECT_TRUE(QRegularExpression("^" + pattern + "$").match(seen[0].text).hasMatch())
+        << seen[0].text.toStdString();
+    EXPECT_EQ(seen[0].title, title);
+}
 
 class ModalScript {
   public:

@@ -155,75 +155,34 @@ bool HaveProgram(const QString& program) {
     return !QStandardPaths::findExecutable(program).isEmpty();
 }
 
-bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error) {
+bool RecordWithGst(const QString& path, const GstRecipe& recipe, double seconds, QString* error) {
     if (!HaveProgram("gst-launch-1.0")) {
         return Fail(error, "gst-launch-1.0 is not installed (scripts/setup)");
     }
-    const int frames = static_cast<int>(std::lround(seconds * 25));
-    const bool mpeg2 = kind == GstClip::Mpeg2Ts || kind == GstClip::Mpeg2Ps;
-    const QString size = mpeg2 ? "width=352,height=288" : "width=320,height=240";
     QStringList p{"-q",
                   "-e",
                   "videotestsrc",
-                  QString("num-buffers=%1").arg(frames),
+                  QString("num-buffers=%1").arg(std::lround(seconds * 25)),
                   "pattern=smpte100",
                   "horizontal-speed=4",
                   "!",
-                  QString("video/x-raw,%1,framerate=25/1").arg(size),
+                  QString("video/x-raw,%1,framerate=25/1").arg(recipe.size),
                   "!",
                   "timeoverlay",
                   "font-desc=Sans 24",
                   "!"};
-    if (mpeg2) {
-        // format 3: generic MPEG-2; GOPs of 12 with B-frames that refer back
-        // into the previous GOP.
-        p << "mpeg2enc"
-          << "format=3"
-          << "!"
-          << "mpegvideoparse";
-    } else {
-        p << "x264enc"
-          << "key-int-max=50"
-          << "!"
-          << "h264parse";
-    }
-    QString mux;
-    switch (kind) {
-        case GstClip::H264Ts:
-        case GstClip::Mpeg2Ts:
-            mux = "mpegtsmux";
-            break;
-        case GstClip::Mpeg2Ps:
-            mux = "mpegpsmux";
-            break;
-        case GstClip::H264Mkv:
-            mux = "matroskamux";
-            break;
-        case GstClip::H264Mp4:
-            mux = "mp4mux";
-            break;
-        case GstClip::H264Mov:
-            mux = "qtmux";
-            break;
-    }
-    p << "!" << mux << "name=mux"
+    p << recipe.video << "!" << recipe.mux << "name=mux"
       << "!"
       << "filesink"
       << "location=" + path;
-    // A tone beside the picture, where the muxer takes MPEG audio.
-    if (kind != GstClip::Mpeg2Ps) {
-        p << "audiotestsrc"
-          << QString("num-buffers=%1").arg(static_cast<int>(std::lround(seconds * 44100 / 1024)))
+    if (!recipe.audio.isEmpty()) {
+        p << "audiotestsrc" << QString("num-buffers=%1").arg(std::lround(seconds * 44100 / 1024))
           << "samplesperbuffer=1024"
           << "!"
           << "audio/x-raw,rate=44100,channels=2"
           << "!"
           << "audioconvert"
-          << "!"
-          << "lamemp3enc"
-          << "!"
-          << "mpegaudioparse"
-          << "!"
+          << "!" << recipe.audio << "!"
           << "mux.";
     }
     QByteArray out;
@@ -232,6 +191,39 @@ bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* err
         return Fail(error, "gst-launch-1.0: " + QString::fromUtf8(out));
     }
     return true;
+}
+
+bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error) {
+    const bool mpeg2 = kind == GstClip::Mpeg2Ts || kind == GstClip::Mpeg2Ps;
+    GstRecipe recipe;
+    recipe.size = mpeg2 ? "width=352,height=288" : "width=320,height=240";
+    // format 3: generic MPEG-2; GOPs of 12 with B-frames that refer back into
+    // the previous GOP.
+    recipe.video = mpeg2 ? QStringList{"mpeg2enc", "format=3", "!", "mpegvideoparse"}
+                         : QStringList{"x264enc", "key-int-max=50", "!", "h264parse"};
+    switch (kind) {
+        case GstClip::H264Ts:
+        case GstClip::Mpeg2Ts:
+            recipe.mux = "mpegtsmux";
+            break;
+        case GstClip::Mpeg2Ps:
+            recipe.mux = "mpegpsmux";
+            break;
+        case GstClip::H264Mkv:
+            recipe.mux = "matroskamux";
+            break;
+        case GstClip::H264Mp4:
+            recipe.mux = "mp4mux";
+            break;
+        case GstClip::H264Mov:
+            recipe.mux = "qtmux";
+            break;
+    }
+    // A tone beside the picture, where the muxer takes MPEG audio.
+    if (kind != GstClip::Mpeg2Ps) {
+        recipe.audio = {"lamemp3enc", "!", "mpegaudioparse"};
+    }
+    return RecordWithGst(path, recipe, seconds, error);
 }
 
 // How long a recording may take on a loaded machine before it counts as failed.
@@ -423,9 +415,9 @@ QByteArray FileDigest(const QString& path) {
     return hash.result();
 }
 
-int ChildProcesses(const QString& name, bool withZombies) {
-    int n = 0;
-    const QString self = QString::number(::getpid());
+QStringList ChildProcessIds(const QString& name, qint64 parent, bool withZombies) {
+    QStringList ids;
+    const QString parentId = QString::number(parent);
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat("/proc/" + pid + "/stat");
         if (!stat.open(QIODevice::ReadOnly)) {
@@ -436,11 +428,16 @@ int ChildProcesses(const QString& name, bool withZombies) {
         const qsizetype close = text.lastIndexOf(')');
         const QString comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
         const QStringList rest = text.mid(close + 2).split(' ');
-        if (comm == name && rest.size() > 1 && rest[1] == self && (withZombies || rest[0] != "Z")) {
-            ++n;
+        if (comm == name && rest.size() > 1 && rest[1] == parentId &&
+            (withZombies || rest[0] != "Z")) {
+            ids << pid;
         }
     }
-    return n;
+    return ids;
+}
+
+int ChildProcesses(const QString& name, bool withZombies) {
+    return static_cast<int>(ChildProcessIds(name, ::getpid(), withZombies).size());
 }
 
 }  // namespace testsupport

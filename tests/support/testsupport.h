@@ -73,6 +73,17 @@ enum class GstClip {
 };
 bool MakeGstClip(const QString& path, GstClip kind, double seconds, QString* error = nullptr);
 
+// How a GStreamer recording of the moving test picture (its running time drawn
+// on it, 25 frames per second) and a tone is written.
+struct GstRecipe {
+    QString size;       // "width=320,height=240"
+    QStringList video;  // the video encoder and parser elements
+    QString mux;        // the muxer element
+    QStringList audio;  // the tone's encoder and parser elements; empty: no tone
+};
+bool RecordWithGst(const QString& path, const GstRecipe& recipe, double seconds,
+                   QString* error = nullptr);
+
 // A GStreamer Matroska recording of a live source whose recorder was killed
 // once the file held `seconds` of pictures: no duration, no cues, a cut-off
 // last cluster.
@@ -112,6 +123,9 @@ QByteArray FileDigest(const QString& path);
 // How many processes named `name` ("ffmpeg") this test program started that
 // still run; ended ones not yet reaped (zombies) count only with `withZombies`.
 int ChildProcesses(const QString& name, bool withZombies = false);
+// The ids of the processes named `name` whose parent is `parent`, as
+// ChildProcesses counts them.
+QStringList ChildProcessIds(const QString& name, qint64 parent, bool withZombies = false);
 
 // A folder of the test's own as the runtime folder (TMPDIR) while it lives: the
 // single-instance sockets made meanwhile, by the test or the programs it starts

@@ -16,6 +16,10 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <iostream>
+#include <optional>
 
 #include "closeprogress.h"
 #include "common/programstate.h"
@@ -29,8 +33,10 @@
 #include "output/targetkinds.h"
 #include "platform/popup.h"
 #include "platform/taskbarprogress.h"
+#include "platform/terminationsignals.h"
 #include "slider/kvslider.h"
 #include "testsupport.h"
+#include "unwritablefolder.h"
 
 namespace {
 
@@ -132,6 +138,35 @@ class CutJobE2E : public ::testing::Test {
         };
     }
     QString OutputPath() const { return app::OutFolder + app::OutName + "." + app::OutExt; }
+    // A longer and larger clip, so that a job of it still runs when the test acts.
+    static QString LongClip() {
+        const QString big = clipDir_->path() + "/long clip.mp4";
+        testsupport::ClipSpec spec;
+        spec.seconds = 30;
+        spec.width = 1280;
+        spec.height = 720;
+        if (!QFile::exists(big)) {
+            EXPECT_TRUE(testsupport::MakeClip(big, spec));
+        }
+        return big;
+    }
+    // Cuts the whole of `clip` to the first kind and, once the progress dialog
+    // shows the job running, acts on the dialog; returns when the Cut button's
+    // work is over. Gives how many ffmpeg ran when it acted; -1: it never did.
+    int CutAndInTheMiddle(const QString& clip, const std::function<void(FormConverting&)>& act) {
+        Open(clip);  // the whole clip stays marked
+        ModalScript script;
+        script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
+        int running = -1;
+        script.Watch<FormConverting>([&](FormConverting& d) {
+            if (running < 0 && !d.Text1->text().isEmpty()) {
+                running = testsupport::ChildProcesses("ffmpeg");
+                act(d);
+            }
+        });
+        Button("btnCut")->click();
+        return running;
+    }
 
     static QTemporaryDir* clipDir_;
     static QString clip_;
@@ -225,28 +260,11 @@ TEST_F(CutJobE2E, ProgressAndTheCompletionNoticeOfAConversion) {
 }
 
 TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
-    // A longer and larger clip, so that the job is still running when stopped.
-    const QString big = clipDir_->path() + "/long clip.mp4";
-    testsupport::ClipSpec spec;
-    spec.seconds = 30;
-    spec.width = 1280;
-    spec.height = 720;
-    ASSERT_TRUE(testsupport::MakeClip(big, spec));
+    const QString big = LongClip();
     const QByteArray before = testsupport::FileDigest(big);
-    Open(big);  // the whole clip stays marked
-    ModalScript script;
-    bool stopped = false;
-    int runningBeforeStop = 0;
-    script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
-    script.Watch<FormConverting>([&](FormConverting& d) {
-        if (!stopped && !d.Text1->text().isEmpty()) {
-            stopped = true;
-            runningBeforeStop = testsupport::ChildProcesses("ffmpeg");
-            d.BtnStop->click();
-        }
-    });
-    Button("btnCut")->click();
-    ASSERT_TRUE(stopped);
+    const int runningBeforeStop =
+        CutAndInTheMiddle(big, [](FormConverting& d) { d.BtnStop->click(); });
+    ASSERT_GE(runningBeforeStop, 0) << "stopped";
     EXPECT_EQ(runningBeforeStop, 1);
     EXPECT_TRUE(app::JobCancelled);
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);
@@ -271,9 +289,10 @@ TEST_F(CutJobE2E, RefusedOutputReopensTheSettingsWithConversion) {
     Button("btnCut")->click();
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(script.seen.size(), 2u);
-    EXPECT_EQ(script.seen[1].text, "Cannot save '" + out_.path() +
-                                       "/source clip é-1.mp4'\nPlease try to convert it to "
-                                       "another format.");
+    const QString output = out_.path() + "/source clip é-1.mp4";
+    EXPECT_EQ(script.seen[1].text, "Cannot save '" + output + "'\n'" + output +
+                                       "' is a folder\nPlease try to convert it to another "
+                                       "format.");
     EXPECT_EQ(script.seen[1].title, "Error");
     EXPECT_TRUE(conversion);
     EXPECT_TRUE(QFileInfo(out_.path() + "/source clip é-1.mp4").isDir());
@@ -297,6 +316,215 @@ TEST_F(CutJobE2E, SourceDeletedAfterOpening) {
     EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
     EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A save the encoder refuses after OK: the message keeps its two designed lines
+// and gives the encoder's reason between them; the settings open again.
+TEST_F(CutJobE2E, ARefusedSaveNamesTheReason) {
+    OpenAndMark(clip_);
+    const QString output = out_.path() + "/refused.mp4";
+    struct Case {
+        const char* name;
+        std::optional<UnwritableFolder::Way> unwritable;  // made so right after OK
+        bool hardLink;                                    // the output is the source's
+        QString reason;
+    };
+    const Case cases[] = {
+        {"read-only file system", UnwritableFolder::Way::ReadOnlyMount, false,
+         "Read-only file system"},
+        {"no write permission", UnwritableFolder::Way::NoPermission, false, "Permission denied"},
+        {"hard link of the source, replaced", std::nullopt, true,
+         "The output file is one of the job's inputs: '" + output + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.hardLink) {
+            ASSERT_EQ(
+                ::link(QFile::encodeName(clip_).constData(), QFile::encodeName(output).constData()),
+                0);
+        }
+        if (c.unwritable) {
+            QTemporaryDir scratch;
+            const UnwritableFolder trial(scratch.path(), *c.unwritable);
+            if (!trial.Problem().isEmpty()) {
+                std::cout << "[ SKIPPED  ] " << c.name << ": " << trial.Problem().toStdString()
+                          << "\n";
+                continue;
+            }
+        }
+        const QStringList before = QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        std::optional<UnwritableFolder> unwritable;
+        ModalScript script;
+        bool conversion = false;
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            d.TextFileName->setText("refused");
+            Choose(nullptr)(d);
+            if (c.unwritable) {
+                unwritable.emplace(out_.path(), *c.unwritable);
+            }
+        });
+        if (c.hardLink) {
+            script.Answer(QMessageBox::Yes);  // replace what is there
+        }
+        script.Answer();
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            conversion = d.Option2->isChecked();
+            d.BtnCancel->click();
+        });
+        const auto saved =
+            CloseProgressWhen(script, "File Saved!");  // a save that went through after all
+        Button("btnCut")->click();
+        unwritable.reset();
+        EXPECT_EQ(saved->closed, 0);
+        EXPECT_TRUE(script.Done());
+        ASSERT_FALSE(script.seen.empty());
+        const QStringList lines = script.seen.back().text.split('\n');
+        ASSERT_EQ(lines.size(), 3) << script.seen.back().text.toStdString();
+        EXPECT_EQ(lines[0].toStdString(), ("Cannot save '" + output + "'").toStdString());
+        EXPECT_TRUE(lines[1].contains(c.reason)) << lines[1].toStdString();
+        EXPECT_EQ(lines[2].toStdString(), "Please try to convert it to another format.");
+        EXPECT_EQ(script.seen.back().title, "Error");
+        EXPECT_TRUE(conversion);
+        EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
+}
+
+// Asked to end (here SIGTERM) in the middle of a cut, the program closes its
+// windows: the progress dialog stops the job as its Stop does, the main window
+// unloads, every event loop ends, and nothing is left in the output folder.
+TEST_F(CutJobE2E, TerminationEndsTheJobAsStopDoes) {
+    platform::TerminationSignals termination;
+    ASSERT_TRUE(termination.IsActive());
+    QObject::connect(&termination, &platform::TerminationSignals::Received, &platform::EndProgram);
+    bool unloaded = false;
+    QObject::connect(form_.get(), &fendrel::FormMain::Unloaded, [&] { unloaded = true; });
+    const QString big = LongClip();
+    const QByteArray before = testsupport::FileDigest(big);
+    // Returns once the event loops were told to end.
+    const int runningBefore = CutAndInTheMiddle(big, [](FormConverting&) { ::raise(SIGTERM); });
+    // The test's own event loops run again after one turn of the main loop (a
+    // timer that ends with the test, should the loop end before it fires).
+    const QObject turn;
+    QTimer::singleShot(0, &turn, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+
+    ASSERT_GE(runningBefore, 0) << "signalled";
+    EXPECT_EQ(runningBefore, 1);
+    EXPECT_TRUE(app::JobCancelled);
+    EXPECT_TRUE(unloaded);
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    EXPECT_EQ(testsupport::FileDigest(big), before);
+}
+
+// A source that lost half of itself between its opening and OK: the job cuts
+// what is left, which is much shorter than the marked length, so it fails with
+// the reason and writes nothing, by stream copy and by conversion alike.
+TEST_F(CutJobE2E, SourceThatLostItsEndAfterOpeningFailsTheJob) {
+    const QString full = clipDir_->path() + "/recording full.ts";
+    const QString source = clipDir_->path() + "/recording.ts";
+    testsupport::ClipSpec spec;
+    spec.seconds = 12;
+    spec.keyframeInterval = 25;
+    ASSERT_TRUE(testsupport::MakeClip(full, spec));
+    for (const output::TargetCommand* kind :
+         {static_cast<const output::TargetCommand*>(nullptr), OneCommandPerKind()[0]}) {
+        const std::string what = kind == nullptr ? "stream copy" : kind->key;
+        SCOPED_TRACE(what);
+        QFile::remove(source);
+        ASSERT_TRUE(QFile::copy(full, source));
+        Open(source);  // the whole file stays marked
+        ASSERT_NEAR(form_->Vars().SelLengthTenths / 10, 12.0, 0.1) << what;
+        ModalScript script;
+        const auto closed = CloseProgressWhen(script, "File Saved!");
+        bool reopened = false;
+        script.On<FormVideoFormat>([&, choose = Choose(kind)](FormVideoFormat& d) {
+            QFile file(source);
+            ASSERT_TRUE(file.resize(file.size() / 2));
+            choose(d);
+        });
+        script.Answer();
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            reopened = true;
+            d.BtnCancel->click();
+        });
+        Button("btnCut")->click();
+        EXPECT_FALSE(reopened) << what;
+        EXPECT_EQ(closed->closed, 0) << what;
+        ExpectOutputTooShort(script.seen, "Korvane Fendrel", "12.0");
+        EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << what;
+    }
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);
+}
+
+// A stream copy of a recording whose MPEG-2 video carries its sequence header
+// only at the start never ends in "File Saved!" without a picture: either the
+// saved file shows a picture, or the job fails and the settings open again
+// with conversion selected.
+TEST_F(CutJobE2E, StreamCopyNeverSavesAFileWithoutAPicture) {
+    const QString source = clipDir_->path() + "/gst mpeg2.ts";
+    QString error;
+    ASSERT_TRUE(testsupport::MakeGstClip(source, testsupport::GstClip::Mpeg2Ts, 10, &error))
+        << error.toStdString();
+    const double length = OpenAndMark(source);
+    ASSERT_GT(length, 2.0);
+    ModalScript script;
+    const auto closed = CloseProgressWhen(script, "File Saved!");
+    bool conversion = false;
+    script.On<FormVideoFormat>(Choose(nullptr));
+    script.Answer();
+    script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+        conversion = d.Option2->isChecked();
+        d.BtnCancel->click();
+    });
+    // After a saved file the two steps above stay unused.
+    Button("btnCut")->click();
+    if (closed->closed > 0) {
+        EXPECT_GT(testsupport::DecodedVideoSeconds(OutputPath()), 0.0)
+            << "\"File Saved!\" for an output without a picture";
+    } else {
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_TRUE(
+            script.seen[0].text.startsWith("The output holds no picture that can be decoded"))
+            << script.seen[0].text.toStdString();
+        EXPECT_TRUE(script.seen[0].text.endsWith("Please try to convert it to another format."));
+        EXPECT_TRUE(conversion);
+        EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// Sound-only outputs have no picture to decode and are saved as before: a
+// stream copy of a sound file, and a film cut to sound.
+TEST_F(CutJobE2E, SoundOutputsAreSaved) {
+    const QString sound = clipDir_->path() + "/song.m4a";
+    testsupport::ClipSpec spec;
+    spec.seconds = 6;
+    spec.width = 0;
+    ASSERT_TRUE(testsupport::MakeClip(sound, spec));
+    const output::TargetCommand* mp3 = nullptr;
+    for (const output::TargetCommand* kind : OneCommandPerKind()) {
+        if (QString(kind->key) == "mp3") {
+            mp3 = kind;
+        }
+    }
+    ASSERT_NE(mp3, nullptr);
+    for (const auto& [source, kind] :
+         {std::pair{sound, static_cast<const output::TargetCommand*>(nullptr)},
+          std::pair{clip_, mp3}}) {
+        SCOPED_TRACE(source.toStdString());
+        OpenAndMark(source);
+        ModalScript script;
+        const auto closed = CloseProgressWhen(script, "File Saved!");
+        script.On<FormVideoFormat>(Choose(kind));
+        Button("btnCut")->click();
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(closed->closed, 1);
+        EXPECT_TRUE(script.seen.empty())
+            << (script.seen.empty() ? "" : script.seen[0].text.toStdString());
+        EXPECT_TRUE(QFileInfo(OutputPath()).isFile());
+    }
 }
 
 }  // namespace

@@ -411,4 +411,42 @@ TEST_F(JoinE2E, AFileGoneFromDiskIsNamedAndNothingIsWritten) {
     EXPECT_EQ(testsupport::FileDigest(copies[2]), testsupport::FileDigest(same_[2]));
 }
 
+// A listed file that lost half of itself before Join Now: the join writes what
+// is left, which is much shorter than the lengths the list shows, so the job
+// fails with the reason and writes nothing, by stream copy and by conversion.
+TEST_F(JoinE2E, PartThatLostItsEndAfterListingFailsTheJob) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    testsupport::ClipSpec spec;
+    spec.keyframeInterval = 25;
+    spec.seconds = 2;
+    const QString first = files.path() + "/first.ts";
+    ASSERT_TRUE(testsupport::MakeClip(first, spec));
+    spec.seconds = 10;
+    const QString full = files.path() + "/second full.ts";
+    ASSERT_TRUE(testsupport::MakeClip(full, spec));
+    const QString second = files.path() + "/second.ts";
+    for (const char* kind : {static_cast<const char*>(nullptr), "mp4"}) {
+        const std::string what = kind == nullptr ? "stream copy" : kind;
+        SCOPED_TRACE(what);
+        form_->ClearAll();
+        QFile::remove(second);
+        ASSERT_TRUE(QFile::copy(full, second));
+        Add({first, second});
+        ModalScript script;
+        const auto closed = CloseProgressWhen(script, "Join Finished!");
+        script.On<FormVideoFormat>([&, choose = Choose(kind)](FormVideoFormat& d) {
+            QFile file(second);
+            ASSERT_TRUE(file.resize(file.size() / 2));
+            choose(d);
+        });
+        script.Answer();
+        form_->RunCommand(ID_JOINTB);
+        EXPECT_TRUE(script.Done()) << what;
+        EXPECT_EQ(closed->closed, 0) << what;
+        ExpectOutputTooShort(script.seen, "Korvane Marrowin", "12.0");
+        EXPECT_TRUE(OutFiles().isEmpty()) << what << ": " << OutFiles().join(", ").toStdString();
+    }
+}
+
 }  // namespace

@@ -231,7 +231,8 @@ TEST_F(EncoderBehaviour, StopEndsTheJobAndLeavesNothing) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return progress > 0 || finished > 0; }, 120000));
     ASSERT_EQ(finished, 0) << enc.LastError().toStdString();
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 1);
-    EXPECT_GT(Leftovers(out_->path(), {"stopped.mkv"}).size(), 0);  // the temporary output
+    // The output being written has no name yet.
+    EXPECT_EQ(Leftovers(out_->path(), {"stopped.mkv"}), QStringList());
 
     enc.Stop();
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);

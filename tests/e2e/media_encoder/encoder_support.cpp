@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
 
@@ -33,6 +35,9 @@ bool StartJob(Job& job) {
         job.setupError = "set output: " + enc->LastError();
         enc->DropTask(task);
         return false;
+    }
+    if (job.expectedSeconds > 0) {
+        enc->SetExpectedLength(task, job.expectedSeconds);
     }
     QObject::connect(
         enc, &media::Encoder::Progress, enc,
@@ -158,6 +163,68 @@ QStringList Leftovers(const QString& folder, const QStringList& expected) {
         }
     }
     return extra;
+}
+
+Decoded Decode(const QString& path) {
+    Decoded d;
+    QTemporaryDir dir;
+    const QString hashes = dir.filePath("pictures.framemd5");
+    QByteArray out;
+    testsupport::RunProgram(
+        "ffmpeg",
+        {"-hide_banner", "-nostdin", "-loglevel", "error", "-i", path, "-map", "0:v:0", "-fps_mode",
+         "passthrough", "-f", "framemd5", hashes, "-map", "0:a:0?", "-f", "null", "-"},
+        &out);
+    for (const QString& line : QString::fromUtf8(out).split('\n', Qt::SkipEmptyParts)) {
+        // The null muxer of this run speaks of the times it is handed, not of decoding.
+        if (!line.startsWith("[null @")) {
+            d.errors << line;
+        }
+    }
+    for (const QByteArray& line : testsupport::FileBytes(hashes).split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#')) {
+            d.pictures << QString::fromLatin1(line.split(',').last().trimmed());
+        }
+    }
+    testsupport::RunProgram("ffprobe",
+                            {"-v", "error", "-show_entries",
+                             "format=start_time:frame=media_type,key_frame,best_effort_timestamp_"
+                             "time,pkt_duration_time",
+                             "-of", "compact=p=0", path},
+                            &out);
+    double origin = 0;
+    for (const QByteArray& line : out.split('\n')) {
+        QMap<QByteArray, QByteArray> f;
+        for (const QByteArray& pair : line.trimmed().split('|')) {
+            const qsizetype eq = pair.indexOf('=');
+            f[pair.left(eq)] = pair.mid(eq + 1);
+        }
+        if (f.contains("start_time") && !f.contains("media_type")) {
+            origin = f["start_time"].toDouble();
+            continue;
+        }
+        bool timed = false;
+        const double t = f.value("best_effort_timestamp_time").toDouble(&timed);
+        const double end = t + f.value("pkt_duration_time").toDouble();
+        if (!timed) {
+            continue;
+        }
+        if (f.value("media_type") == "video") {
+            d.shown.push_back(t);
+            d.keyframe.push_back(f.value("key_frame") == "1");
+            d.pictureEnd = std::max(d.pictureEnd, end);
+        } else if (f.value("media_type") == "audio") {
+            d.soundStart = d.soundStart < 0 ? t : std::min(d.soundStart, t);
+            d.soundEnd = std::max(d.soundEnd, end);
+        }
+    }
+    for (double& t : d.shown) {
+        t -= origin;
+    }
+    d.pictureEnd -= d.pictureEnd >= 0 ? origin : 0;
+    d.soundStart -= d.soundStart >= 0 ? origin : 0;
+    d.soundEnd -= d.soundEnd >= 0 ? origin : 0;
+    return d;
 }
 
 }  // namespace encodertest

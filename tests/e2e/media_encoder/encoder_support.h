@@ -49,6 +49,7 @@ struct Job {
     QString inputOptions;
     QString output;
     QString options;
+    double expectedSeconds = 0.0;  // told to the encoder when above 0
     Expect expect;
 
     // Filled while it runs.
@@ -80,6 +81,19 @@ QString OddClip(const QTemporaryDir& dir, const QString& source, int width, int 
 
 // Names in `folder` other than `expected` (hidden files included).
 QStringList Leftovers(const QString& folder, const QStringList& expected);
+
+// What ffmpeg decodes from the first video and audio streams of a file. Times
+// are seconds from the file's start, as a seek counts them.
+struct Decoded {
+    QStringList pictures;        // MD5 of each picture, in the order shown
+    std::vector<double> shown;   // when each picture is shown
+    std::vector<bool> keyframe;  // whether each picture is a keyframe
+    double pictureEnd = -1;      // when the last picture ends; -1 without pictures
+    double soundStart = -1;      // when the first and the last sound frame begin
+    double soundEnd = -1;        // and end; -1 without sound
+    QStringList errors;          // ffmpeg's error lines while decoding
+};
+Decoded Decode(const QString& path);
 
 }  // namespace encodertest
 

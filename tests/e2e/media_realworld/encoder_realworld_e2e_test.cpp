@@ -1,6 +1,5 @@
-// The encoder on damaged and unusual sources, on a full disk and with its
-// program killed: every failure is reported as one, in the user's terms, and
-// nothing is left behind.
+// The encoder on damaged and unusual sources and on a full disk: every
+// failure is reported as one, in the user's terms, and nothing is left behind.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "encoder_support.h"
@@ -181,70 +179,6 @@ TEST_F(RealWorldEncoder, WriteErrorsNameTheUsersOutput) {
     EXPECT_FALSE(jobs[0].message.contains(".part")) << jobs[0].message.toStdString();
     EXPECT_FALSE(jobs[0].message.contains("file:")) << jobs[0].message.toStdString();
     EXPECT_EQ(Leftovers(OutFolder("full"), {}), QStringList());
-}
-
-// The program running a job is killed: ffmpeg ends with it instead of running
-// on to the end, and the next job in that folder clears what was left.
-TEST_F(RealWorldEncoder, AKilledHostTakesItsJobAlong) {
-    const QString folder = OutFolder("killed");
-    QProcess host;
-    host.start(KV_JOB_HOST, {Source("long.mp4"), "", folder + "/cut.mp4",
-                             "-vcodec libx264 -vpre libx264-veryslow -acodec aac"});
-    ASSERT_TRUE(host.waitForStarted());
-    QByteArray said;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            said += host.readAllStandardOutput();
-            return said.contains("running") || host.state() == QProcess::NotRunning;
-        },
-        600000));
-    ASSERT_EQ(host.state(), QProcess::Running) << host.readAllStandardError().toStdString();
-    const pid_t hostPid = static_cast<pid_t>(host.processId());
-    // Its ffmpeg, found by its parent.
-    auto ffmpegOf = [hostPid]() -> QString {
-        for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
-            QFile stat("/proc/" + pid + "/stat");
-            if (!stat.open(QIODevice::ReadOnly)) {
-                continue;
-            }
-            const QString text = QString::fromUtf8(stat.readAll());
-            const qsizetype close = text.lastIndexOf(')');
-            const QStringList rest = text.mid(close + 2).split(' ');
-            if (text.contains("(ffmpeg)") && rest.size() > 1 &&
-                rest[1] == QString::number(hostPid)) {
-                return pid;
-            }
-        }
-        return {};
-    };
-    const QString ffmpeg = ffmpegOf();
-    ASSERT_FALSE(ffmpeg.isEmpty());
-    ::kill(hostPid, SIGKILL);
-    host.waitForFinished();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return !QFile::exists("/proc/" + ffmpeg); }, 600000));
-
-    // What it left is a cut-off temporary file, not a finished output.
-    const QStringList left = Leftovers(folder, {});
-    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
-    EXPECT_TRUE(left[0].contains(".part")) << left[0].toStdString();
-    QString error;
-    EXPECT_FALSE(media::ProbeMedia(folder + "/" + left[0], &error))
-        << "ffmpeg ran on to the end after its program was killed";
-
-    // The next job of that output clears it; a file of another name stays.
-    QFile other(folder + "/.notes-abc123.part.mp4");
-    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-    other.close();
-    std::vector<Job> next(1);
-    next[0].name = "after the kill";
-    next[0].inputs = {Source("long.mp4")};
-    next[0].output = folder + "/cut.mp4";
-    next[0].options = "-vcodec libx264 -acodec aac -TimeLength 2";
-    next[0].expect = {"mp4", "h264", "aac", 2.0};
-    RunAll(next);
-    EXPECT_EQ(CheckOutput(next[0]), QStringList());
-    EXPECT_EQ(Leftovers(folder, {"cut.mp4", ".notes-abc123.part.mp4"}), QStringList());
-    EXPECT_TRUE(QFile::exists(folder + "/.notes-abc123.part.mp4"));
 }
 
 }  // namespace

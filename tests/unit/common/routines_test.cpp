@@ -89,4 +89,12 @@ TEST(SystemFacts, ProcessorCountAndTempFolder) {
     EXPECT_TRUE(QDir(GetTempFolder()).exists());
 }
 
+// Just below zero the whole seconds cut to 0, yet the time is still negative:
+// the remaining time near a job's end must not show a stray tenth.
+TEST(FormatTime, EveryValueBelowZeroShowsZero) {
+    for (const double seconds : {-0.29, -0.95, -0.05, -1e-9, -0.5, -59.95, -3661.25}) {
+        EXPECT_EQ(FormatTime(seconds), "00:00:00.0") << seconds;
+    }
+}
+
 }  // namespace

@@ -18,6 +18,20 @@ bool HasRun(const QStringList& args, const QStringList& run) {
     return false;
 }
 
+// Expects every run of `has` in `args` and none of the words of `hasNot` in them.
+void ExpectArgs(const char* name, const QStringList& args, const std::vector<QStringList>& has,
+                const QStringList& hasNot) {
+    const std::string all = args.join(" | ").toStdString();
+    for (const QStringList& run : has) {
+        EXPECT_TRUE(HasRun(args, run))
+            << name << ": missing " << run.join(" ").toStdString() << "\n  in " << all;
+    }
+    for (const QString& word : hasNot) {
+        EXPECT_FALSE(args.join(' ').contains(word))
+            << name << ": has " << word.toStdString() << "\n  in " << all;
+    }
+}
+
 Input Clip(const QString& path, int w, int h, bool audio, double seconds = 10.0,
            const QString& rate = "25/1") {
     Input in;
@@ -317,15 +331,7 @@ TEST(DialectTranslate, JobsBecomeFfmpegArguments) {
         std::vector<Input> inputs = c.inputs;
         inputs[0].options = c.inputOptions;
         const Command cmd = media::dialect::Translate(inputs, c.output, c.options, "/tmp/l.txt");
-        const std::string all = cmd.args.join(" | ").toStdString();
-        for (const QStringList& run : c.has) {
-            EXPECT_TRUE(HasRun(cmd.args, run))
-                << c.name << ": missing " << run.join(" ").toStdString() << "\n  in " << all;
-        }
-        for (const QString& word : c.hasNot) {
-            EXPECT_FALSE(cmd.args.join(' ').contains(word))
-                << c.name << ": has " << word.toStdString() << "\n  in " << all;
-        }
+        ExpectArgs(c.name, cmd.args, c.has, c.hasNot);
         EXPECT_DOUBLE_EQ(cmd.totalSeconds, c.total) << c.name;
         EXPECT_EQ(cmd.args.last(), "file:" + c.output) << c.name;
         EXPECT_TRUE(cmd.listFile.isEmpty()) << c.name;
@@ -392,6 +398,115 @@ TEST(DialectTranslate, ConvertJoinBringsInputsToOneShape) {
         EXPECT_TRUE(HasRun(cmd.args,
                            {"-i", "file:/m/a.mp4", "-i", "file:/m/b.mp4", "-i", "file:/m/c.m4a"}));
         EXPECT_DOUBLE_EQ(cmd.totalSeconds, 6.5);
+    }
+}
+
+TEST(DialectCopyStartPoint, TheStartOfWhatIsCopied) {
+    const struct {
+        QString options;
+        std::optional<double> point;
+    } cases[] = {
+        {"-vcodec copy -acodec copy -ss 3.6 -t 4.8", 3.6},
+        {"-vcodec copy -acodec copy -t 4", 0.0},
+        {"-vcodec copy -acodec copy -join", 0.0},
+        {"-c copy -ss 2", 2.0},
+        {"-vb 512k -ab 128k -TimeLength 5", std::nullopt},
+        {"-ac 2 -vcodec libx264 -vpre libx264-veryfast -vb 2048k -join", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(media::dialect::CopyStartPoint(c.options), c.point) << c.options.toStdString();
+    }
+}
+
+// Transport and program streams have no seek index: a stream copy is read
+// from a second before the keyframe the caller found, shifted so that the
+// keyframe's time is the output's start, and drops what comes before it.
+TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
+    Input ts = Clip("/rec/a.ts", 320, 240, true, 12.0);
+    ts.formatName = "mpegts";
+    ts.videoCodec = "h264";
+    Input vob = Clip("/rec/b.vob", 320, 240, true, 12.0);
+    vob.formatName = "mpeg";
+    vob.videoCodec = "mpeg2video";
+    Input mpeg2ts = ts;
+    mpeg2ts.videoCodec = "mpeg2video";
+    Input later = ts;  // a part that starts inside a group of pictures
+    const QString cut = "-vcodec copy -acodec copy -ss 3.6 -t 4.8";
+    const auto at = [](Input in, double shown, double decoded) {
+        in.copyStart = media::KeyframeTimes{shown, decoded};
+        return in;
+    };
+    const struct {
+        const char* name;
+        std::vector<Input> inputs;
+        QString options;
+        std::vector<QStringList> has;
+        QStringList hasNot;
+        double total;
+    } cases[] = {
+        {"cut from the keyframe at 2 s, decoded at 1.92 s",
+         {at(ts, 2.0, 1.92)},
+         cut,
+         {{"-fflags",   "+genpts",        "-itsoffset",   "-1.079", "-ss",     "0.92",
+           "-i",        "file:/rec/a.ts", "-copypriorss", "0",      "-vcodec", "copy",
+           "-acodec",   "copy",           "-t",           "6.401",  "-sn",     "-avoid_negative_ts",
+           "make_zero", "file:/out/c.ts"}},
+         {"dump_extra", "3.6"},
+         6.401},
+        {"MPEG-2 gets its sequence header before every keyframe",
+         {at(vob, 3.010022, 2.890022)},
+         cut,
+         {{"-itsoffset", "-1.119", "-ss", "1.890022", "-i", "file:/rec/b.vob"},
+          {"-bsf:v", "dump_extra=freq=keyframe"},
+          {"-t", "5.390978"}},
+         {},
+         5.390978},
+        {"keyframe not found: the start stays with the demuxer",
+         {mpeg2ts},
+         cut,
+         {{"-ss", "3.6", "-i", "file:/rec/a.ts"},
+          {"-bsf:v", "dump_extra=freq=keyframe"},
+          {"-t", "4.8"}},
+         {"-copypriorss", "-itsoffset", "genpts"},
+         4.8},
+        {"a keyframe at the very start is kept, the file read from its start",
+         {at(ts, 0.0, -0.08)},
+         "-vcodec copy -acodec copy -ss 0 -t 4.8",
+         {{"-itsoffset", "0.001", "-i", "file:/rec/a.ts"}, {"-t", "4.801"}},
+         {"-ss"},
+         4.801},
+        {"the first keyframe comes after the start, which is read from",
+         {at(later, 0.52, 0.44)},
+         "-vcodec copy -acodec copy -ss 0 -t 4",
+         {{"-itsoffset", "-0.519", "-i"}, {"-t", "3.481"}},
+         {"-ss"},
+         3.481},
+        {"a join reads its list from the start",
+         {at(later, 1.090022, 0.970022), ts},
+         "-vcodec copy -acodec copy -join",
+         {{"-fflags", "+genpts", "-itsoffset", "-1.089022", "-f", "concat", "-safe", "0", "-i",
+           "file:/tmp/l.txt", "-copypriorss", "0", "-vcodec", "copy"}},
+         {"-ss", "-t", "dump_extra"},
+         24 - 1.089022},
+        {"a conversion reads as before",
+         {at(ts, 2.0, 1.92)},
+         "-vb 512k -ab 128k -TimeLength 4",
+         {{"-i", "file:/rec/a.ts"}, {"-vb", "512k"}},
+         {"-copypriorss", "-itsoffset", "genpts"},
+         4.0},
+        {"a copy without picture reads as before",
+         {at(ts, 2.0, 1.92)},
+         "-vn -acodec copy -ss 3.6 -t 4.8",
+         {{"-ss", "3.6", "-i", "file:/rec/a.ts"}},
+         {"-copypriorss", "-itsoffset", "genpts"},
+         4.8},
+    };
+    for (const auto& c : cases) {
+        const QString output =
+            QString("/out/c.") + (c.inputs[0].path.endsWith("vob") ? "vob" : "ts");
+        const Command cmd = media::dialect::Translate(c.inputs, output, c.options, "/tmp/l.txt");
+        ExpectArgs(c.name, cmd.args, c.has, c.hasNot);
+        EXPECT_NEAR(cmd.totalSeconds, c.total, 1e-9) << c.name;
     }
 }
 

@@ -143,8 +143,8 @@ TEST_F(Cut, RefusedOutputReopensTheSettingsWithConversion) {
     EXPECT_TRUE(script.Done());
     ASSERT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(script.seen[0].text, "Cannot save '" + outDir.path() +
-                                       "/holiday-1.mp4'\nPlease try to convert it to another "
-                                       "format.");
+                                       "/holiday-1.mp4'\nencoder error\nPlease try to convert "
+                                       "it to another format.");
     EXPECT_TRUE(conversionSelected);
     EXPECT_EQ(proposedAgain, "holiday-1");
     EXPECT_EQ(app::CutCounter, 2);  // the refused job counts once its settings closed
@@ -162,6 +162,65 @@ TEST_F(Cut, CropButtonsOfTheSettingsOpenTheCropDialog) {
     QTest::mouseClick(settings.PropertyGrid1->inplaceButtonOf(settings.ItemCropVideo),
                       Qt::LeftButton);
     EXPECT_TRUE(opened);
+}
+
+// A job that ran and failed ends in its message. When it was a stream copy
+// whose output holds no picture that decodes, the settings open again with
+// conversion selected, as for a refused output; other failures end at the
+// main window.
+TEST_F(Cut, FailedJobReopensTheSettingsOnlyForACopyWithoutAPicture) {
+    const QString noPicture = "The output holds no picture that can be decoded";
+    struct Case {
+        bool streamCopy;
+        media::TaskFailure failure;
+        bool reopens;
+    };
+    int counter = app::CutCounter;
+    for (const Case& c : {Case{true, media::TaskFailure::NoPicture, true},
+                          Case{false, media::TaskFailure::NoPicture, false},
+                          Case{true, media::TaskFailure::Other, false}}) {
+        SCOPED_TRACE(QString("stream copy %1, failure %2")
+                         .arg(c.streamCopy)
+                         .arg(static_cast<int>(c.failure))
+                         .toStdString());
+        script.seen.clear();
+        QString caption;
+        bool reopened = false;
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            (c.streamCopy ? d.Option1 : d.Option2)->setChecked(true);
+            d.BtnOK->click();
+        });
+        script.On<FormConverting>([&](FormConverting& d) {
+            encoder->RaiseFinished(0, false, true, noPicture, c.failure);
+            caption = d.windowTitle();
+        });
+        script.Answer();
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            reopened = d.Option2->isChecked();
+            d.BtnCancel->click();
+        });
+        ClickCut();
+        EXPECT_EQ(script.Done(), c.reopens);
+        script.DropSteps();  // the settings that did not open again take no step of a later case
+        EXPECT_EQ(reopened, c.reopens);
+        EXPECT_EQ(caption, "Please wait...");
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text, noPicture);
+        EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
+        EXPECT_EQ(app::CutCounter, ++counter);
+        EXPECT_FALSE(cut->Settings().isVisible());
+    }
+}
+
+// The job expects the marked length, as the marks give it when OK is pressed.
+TEST_F(Cut, JobExpectsTheMarkedLength) {
+    player->RaisePosition(12300000);
+    Child<QPushButton>("btnSetStart")->click();
+    script.On<FormVideoFormat>([&](FormVideoFormat& d) { d.BtnOK->click(); });
+    script.On<FormConverting>([&](FormConverting& d) { d.BtnStop->click(); });
+    ClickCut();
+    EXPECT_TRUE(script.Done());
+    EXPECT_DOUBLE_EQ(encoder->expectedSeconds.value(0), 77.95);
 }
 
 }  // namespace

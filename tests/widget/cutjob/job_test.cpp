@@ -244,7 +244,8 @@ TEST_F(Job, OutputThatCannotBeSetUp) {
     EXPECT_EQ(job->RunJob(Conversion()), JobOutcome::OutputFailed);
     ASSERT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(script.seen[0].text,
-              "Cannot save '/out/a b-1.mp4'\nPlease try to convert it to another format.");
+              "Cannot save '/out/a b-1.mp4'\nencoder error\nPlease try to convert it to another "
+              "format.");
     EXPECT_EQ(script.seen[0].title, "Error");
     EXPECT_EQ(script.seen[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(log->calls.contains("Encoder.DropTask 0"));

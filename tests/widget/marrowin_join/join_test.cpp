@@ -214,4 +214,15 @@ TEST_F(Join, JoinWithTooFewFilesShowsNoSettings) {
     EXPECT_TRUE(EncoderCalls().isEmpty());
 }
 
+// The job expects the sum of the lengths the list shows; a file that lost its
+// end after it was listed then fails the job.
+TEST_F(Join, JobExpectsTheListedLengths) {
+    AddRows(3);  // 10, 20 and 30 s
+    PressJoinNow(true);
+    script.On<FormConverting>([](FormConverting& d) { d.BtnStop->click(); });
+    form->RunCommand(ID_JOINTB);
+    EXPECT_TRUE(script.Done());
+    EXPECT_DOUBLE_EQ(encoder->expectedSeconds.value(0), 60.0);
+}
+
 }  // namespace

@@ -1,0 +1,302 @@
+// Stream copies of broadcast and DVD files: MPEG transport streams written by
+// GStreamer and MPEG program streams written by ffmpeg. Every output is
+// compared picture by picture with a decode of its source.
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+#include "broadcastclips.h"
+#include "encoder_support.h"
+#include "media/probe.h"
+
+using namespace encodertest;
+using testsupport::BroadcastClip;
+
+namespace {
+
+constexpr double kFrame = 0.04;       // 25 frames per second
+constexpr double kSoundSlack = 0.15;  // how far sound and picture may start or end apart
+const QString kJoin = "-vcodec copy -acodec copy -join";
+
+struct Kind {
+    BroadcastClip clip;
+    const char* name;
+};
+
+const Kind kKinds[] = {
+    {BroadcastClip::GstH264AacTs, "gst h264 ts"},
+    {BroadcastClip::GstMpeg2Mp3Ts, "gst mpeg2 ts"},
+    {BroadcastClip::FfMpeg2Mp2Vob, "ffmpeg mpeg2 vob"},
+    {BroadcastClip::FfMpeg2Mp2Mpg, "ffmpeg mpeg2 mpg"},
+};
+
+// A stream-copy cut and the source frame it must start with: the last
+// keyframe at or before the start mark.
+struct Cut {
+    const char* kind;
+    double mark;
+    double endMark;
+    int keyframe;
+};
+
+const Cut kCuts[] = {
+    // x264 places keyframes at 0, 2.0 and 3.8 s.
+    {"gst h264 ts", 3.6, 8.4, 50},
+    // A keyframe every 0.6 s, on the mark itself.
+    {"gst mpeg2 ts", 3.6, 8.4, 90},
+    // A keyframe every 0.6 s; the sound starts 10 ms before the picture, so
+    // frame 90 is shown at 3.61 s, after the mark.
+    {"ffmpeg mpeg2 vob", 3.6, 8.4, 75},
+    {"ffmpeg mpeg2 mpg", 3.6, 8.4, 75},
+    // From the start: a seek to the start lands after the first keyframe.
+    {"gst h264 ts", 0.0, 4.8, 0},
+};
+
+// Checks that `pictures` are the source's pictures from `first` on: every one
+// up to `through` in turn, then, after the end mark, later ones in order (a
+// copy ends where the stored order of the pictures lets it). Gives the source
+// index of the last picture, -1 with `problems` when they are not.
+qsizetype PicturesFrom(const QStringList& source, const QStringList& pictures, qsizetype first,
+                       qsizetype through, QStringList& problems) {
+    if (pictures.value(0) != source.value(first)) {
+        problems << QString("first picture is source frame %1, expected %2")
+                        .arg(source.indexOf(pictures.value(0)))
+                        .arg(first);
+        return -1;
+    }
+    qsizetype last = first;
+    for (qsizetype i = 1; i < pictures.size(); ++i) {
+        const qsizetype at = source.indexOf(pictures[i]);
+        if (at <= last || (last < through && at != last + 1)) {
+            problems << QString("picture %1 is source frame %2, after source frame %3")
+                            .arg(i)
+                            .arg(at)
+                            .arg(last);
+            return -1;
+        }
+        last = at;
+    }
+    if (last < through) {
+        problems
+            << QString("the pictures end at source frame %1, before %2").arg(last).arg(through);
+    }
+    return last;
+}
+
+// The rules every stream copy keeps: it decodes without an error line, and
+// its sound starts and ends with its picture.
+QStringList PlayableWithSound(const Decoded& out) {
+    QStringList problems;
+    if (!out.errors.isEmpty()) {
+        problems << "decode errors: " + out.errors.mid(0, 4).join(" / ");
+    }
+    if (out.pictures.isEmpty()) {
+        return problems << "no picture";
+    }
+    if (std::abs(out.soundStart - out.shown[0]) > kSoundSlack) {
+        problems << QString("sound starts at %1 s, the picture at %2 s")
+                        .arg(out.soundStart)
+                        .arg(out.shown[0]);
+    }
+    if (std::abs(out.soundEnd - out.pictureEnd) > kSoundSlack) {
+        problems << QString("sound ends at %1 s, the picture at %2 s")
+                        .arg(out.soundEnd)
+                        .arg(out.pictureEnd);
+    }
+    return problems;
+}
+
+class BroadcastCopy : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        for (const Kind& k : kKinds) {
+            QString error;
+            const QString path = testsupport::MakeBroadcastClip(dir_->path(), k.clip, &error);
+            ASSERT_FALSE(path.isEmpty()) << k.name << ": " << error.toStdString();
+            sources_[k.name] = path;
+            decoded_[k.name] = Decode(path);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+        sources_.clear();
+        decoded_.clear();
+    }
+
+    // Runs the jobs and checks what every stream copy must hold: a file
+    // written, the sources unchanged, nothing else left in the folder.
+    static void Run(std::vector<Job>& jobs, const QString& outFolder) {
+        QStringList sources;
+        std::vector<QByteArray> before;
+        for (const Job& job : jobs) {
+            for (const QString& in : job.inputs) {
+                sources << in;
+                before.push_back(testsupport::FileDigest(in));
+            }
+        }
+        RunAll(jobs);
+        QStringList names;
+        for (const Job& job : jobs) {
+            names << QFileInfo(job.output).fileName();
+            EXPECT_TRUE(job.setupError.isEmpty() && job.finished && !job.error)
+                << job.name.toStdString() << ": " << job.setupError.toStdString()
+                << job.message.toStdString();
+        }
+        EXPECT_EQ(Leftovers(outFolder, names), QStringList());
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            EXPECT_EQ(testsupport::FileDigest(sources[i]), before[static_cast<size_t>(i)])
+                << sources[i].toStdString();
+        }
+    }
+
+    static QString OutFolder(const QString& name) {
+        const QString path = dir_->filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    static inline QTemporaryDir* dir_ = nullptr;
+    static inline QMap<QString, QString> sources_;
+    static inline QMap<QString, Decoded> decoded_;
+};
+
+TEST_F(BroadcastCopy, CutStartsOnTheKeyframeAtOrBeforeTheMarkWithItsSound) {
+    const QString out = OutFolder("cuts");
+    std::vector<Job> jobs;
+    for (const Cut& c : kCuts) {
+        Job job;
+        job.name = QString("%1 from %2 s").arg(c.kind).arg(c.mark);
+        job.inputs = {sources_[c.kind]};
+        job.output = QDir(out).filePath(QString(job.name).replace(' ', '-') + "." +
+                                        QFileInfo(sources_[c.kind]).suffix());
+        job.options = QString("-vcodec copy -acodec copy -ss %1 -t %2")
+                          .arg(c.mark)
+                          .arg(c.endMark - c.mark, 0, 'g', 3);
+        jobs.push_back(std::move(job));
+    }
+    Run(jobs, out);
+
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const Cut& c = kCuts[j];
+        const std::string name = jobs[j].name.toStdString();
+        const Decoded& src = decoded_[c.kind];
+        const auto first = static_cast<size_t>(c.keyframe);
+        // The fixture itself: the typed frame is the last keyframe at or before the mark.
+        ASSERT_GT(src.pictures.size(), 290) << name;
+        ASSERT_TRUE(src.keyframe[first] && src.shown[first] <= c.mark + 0.001) << name;
+        for (size_t i = first + 1; i < src.shown.size() && src.shown[i] <= c.mark; ++i) {
+            ASSERT_FALSE(src.keyframe[i]) << name << ": keyframe " << i;
+        }
+
+        const Decoded cut = Decode(jobs[j].output);
+        QStringList problems = PlayableWithSound(cut);
+        // The marked stretch is covered up to the end mark less one frame, and
+        // the copy ends with it.
+        qsizetype through = 0;
+        while (src.shown[static_cast<size_t>(through + 1)] <= c.endMark - kFrame + 0.02) {
+            ++through;
+        }
+        const qsizetype last =
+            PicturesFrom(src.pictures, cut.pictures, c.keyframe, through, problems);
+        if (last >= 0 && src.shown[static_cast<size_t>(last)] > c.endMark + 3 * kFrame) {
+            problems << QString("the pictures run on to the source's %1 s")
+                            .arg(src.shown[static_cast<size_t>(last)]);
+        }
+        EXPECT_TRUE(problems.isEmpty()) << name << " (" << cut.pictures.size() << " pictures):\n  "
+                                        << problems.join("\n  ").toStdString() << "\n  ffmpeg "
+                                        << jobs[j].args.join(' ').toStdString();
+    }
+}
+
+// The keyframe a stream copy starts with is found however far before the
+// point it lies, also where the demuxer's seek lands after it.
+TEST_F(BroadcastCopy, KeyframeOfACopyIsFoundAtOrBeforeThePoint) {
+    const QString longGop = Clip(
+        *dir_, "long-gop.mpg",
+        {.seconds = 12, .keyframeInterval = 250, .videoCodec = "mpeg2video", .audioCodec = "mp2"});
+    QString error;
+    const QString later = testsupport::MakeLaterPart(sources_["ffmpeg mpeg2 vob"], 0.4, &error);
+    ASSERT_FALSE(later.isEmpty()) << error.toStdString();
+    const struct {
+        QString path;
+        double point;
+        double shown;  // seconds from the file's start
+        double decoded;
+    } cases[] = {
+        {sources_["gst h264 ts"], 3.6, 2.0, 1.92},
+        {sources_["gst h264 ts"], 0.0, 0.0, -0.08},
+        {sources_["gst mpeg2 ts"], 3.6, 3.6, 3.56},
+        {sources_["gst mpeg2 ts"], 0.3, 0.0, -0.04},
+        {sources_["ffmpeg mpeg2 vob"], 3.6, 3.010022, 2.890022},
+        // Keyframes at 0.010911 and 10.010911 s.
+        {longGop, 9.9, 0.010911, -0.029089},
+        {longGop, 11.0, 10.010911, 9.970911},
+        // Nothing before the point: the first keyframe.
+        {later, 0.0, 1.090022, 0.970022},
+    };
+    for (const auto& c : cases) {
+        const auto key = media::CopyStartKeyframe(c.path, c.point);
+        const std::string name = QFileInfo(c.path).fileName().toStdString();
+        ASSERT_TRUE(key.has_value()) << name << " at " << c.point;
+        EXPECT_NEAR(key->presentation, c.shown, 1e-4) << name << " at " << c.point;
+        EXPECT_NEAR(key->decoding, c.decoded, 1e-4) << name << " at " << c.point;
+    }
+    EXPECT_FALSE(media::CopyStartKeyframe(dir_->filePath("missing.ts"), 1.0).has_value());
+}
+
+// A join of a recording's later part (split off inside a group of pictures)
+// and a whole recording: the output starts on the part's first keyframe with
+// its sound, and holds both parts' pictures in order.
+TEST_F(BroadcastCopy, JoinStartsOnTheFirstKeyframeWithItsSound) {
+    const QString out = OutFolder("joins");
+    std::vector<Job> jobs;
+    QMap<QString, QString> laterParts;
+    for (const Kind& k : kKinds) {
+        if (k.clip == BroadcastClip::GstMpeg2Mp3Ts) {
+            continue;  // its only sequence header is in the first part: a later part has no picture
+        }
+        QString error;
+        const QString later = testsupport::MakeLaterPart(sources_[k.name], 0.4, &error);
+        ASSERT_FALSE(later.isEmpty()) << error.toStdString();
+        laterParts[k.name] = later;
+        Job job;
+        job.name = k.name;
+        job.inputs = {later, sources_[k.name]};
+        job.output = QDir(out).filePath(QString(k.name).replace(' ', '-') + "-join." +
+                                        QFileInfo(later).suffix());
+        job.options = kJoin;
+        jobs.push_back(std::move(job));
+    }
+    Run(jobs, out);
+
+    for (const Job& job : jobs) {
+        const Decoded& src = decoded_[job.name];
+        const Decoded later = Decode(laterParts[job.name]);
+        // The part's first keyframe, and where it stands in the whole recording.
+        const auto key = std::find(later.keyframe.begin(), later.keyframe.end(), true);
+        ASSERT_NE(key, later.keyframe.end()) << job.name.toStdString();
+        const qsizetype first = src.pictures.indexOf(later.pictures[key - later.keyframe.begin()]);
+        ASSERT_GT(first, 0) << job.name.toStdString();
+
+        const Decoded joined = Decode(job.output);
+        QStringList problems = PlayableWithSound(joined);
+        const QStringList expected = src.pictures.mid(first) + src.pictures;
+        if (joined.pictures != expected) {
+            problems << QString(
+                            "%1 pictures, expected source frames %2 to 299 and 0 to 299; "
+                            "first is source frame %3")
+                            .arg(joined.pictures.size())
+                            .arg(first)
+                            .arg(src.pictures.indexOf(joined.pictures.value(0)));
+        }
+        EXPECT_TRUE(problems.isEmpty())
+            << job.name.toStdString() << ":\n  " << problems.join("\n  ").toStdString()
+            << "\n  ffmpeg " << job.args.join(' ').toStdString();
+    }
+}
+
+}  // namespace
