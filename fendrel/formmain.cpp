@@ -183,10 +183,8 @@ void FormMain::BuildControls() {
     picBtn->resize(54, 18);
     picBtn->hide();
 
-    timer1_ = new QTimer(this);
+    timer1_ = platform::PictureSizeTimer(picPlayer_, Player(), this);
     timer1_->setObjectName("Timer1");
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &FormMain::OnTimer1);
     timer1_->start();
     timerSlider_ = new QTimer(this);
     timerSlider_->setObjectName("TimerSlider");
@@ -326,25 +324,6 @@ void FormMain::LayoutWindow() {
     }
     Player().SetDisplayWidth(picPlayer_->width());
     Player().SetDisplayHeight(picPlayer_->height());
-    Player().ApplySizes();
-}
-
-void FormMain::OnTimer1() {
-    platform::PlayerSizes sizes{Player().DisplayWidth(), Player().DisplayHeight(),
-                                Player().FrameWidth(), Player().FrameHeight()};
-    const platform::PlayerSizes before = sizes;
-    if (!platform::FollowPictureSize(picPlayer_->width(), picPlayer_->height(), sizes)) {
-        return;
-    }
-    if (sizes.displayWidth != before.displayWidth) {
-        Player().SetDisplayWidth(sizes.displayWidth);
-    } else if (sizes.displayHeight != before.displayHeight) {
-        Player().SetDisplayHeight(sizes.displayHeight);
-    } else if (sizes.frameWidth != before.frameWidth) {
-        Player().SetFrameWidth(sizes.frameWidth);
-    } else {
-        Player().SetFrameHeight(sizes.frameHeight);
-    }
     Player().ApplySizes();
 }
 

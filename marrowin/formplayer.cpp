@@ -110,10 +110,8 @@ void FormPlayer::BuildControls() {
     connect(kvSliderVol_, &KvSlider1::Click, this,
             [this] { kvSliderVol_->SetSelLength(kvSliderVol_->Value()); });
 
-    timer1_ = new QTimer(this);
+    timer1_ = platform::PictureSizeTimer(picPlayer_, player_, this);
     timer1_->setObjectName("Timer1");
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &FormPlayer::OnTimer1);
 }
 
 // The controls as designed: every opening starts from them, as a window loaded anew.
@@ -235,20 +233,6 @@ void FormPlayer::LayoutWindow() {
     }
     kvSlider1_->resize(*layout.positionWidth, kvSlider1_->height());
     kvSlider1_->Refresh();
-}
-
-void FormPlayer::OnTimer1() {
-    platform::PlayerSizes sizes{player_.DisplayWidth(), player_.DisplayHeight(),
-                                player_.FrameWidth(), player_.FrameHeight()};
-    if (!platform::FollowPictureSize(picPlayer_->width(), picPlayer_->height(), sizes)) {
-        return;
-    }
-    // One of the four changed; writing the other three again changes nothing.
-    player_.SetDisplayWidth(sizes.displayWidth);
-    player_.SetDisplayHeight(sizes.displayHeight);
-    player_.SetFrameWidth(sizes.frameWidth);
-    player_.SetFrameHeight(sizes.frameHeight);
-    player_.ApplySizes();
 }
 
 // ---------------------------------------------------------------- player events
