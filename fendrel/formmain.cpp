@@ -43,11 +43,6 @@ constexpr int kPaneHeight = 1830;
 constexpr int kCenWidth = 7935;
 constexpr int kSideWidth = 360;
 
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(platform::TwipsToPixels(left), platform::TwipsToPixels(top),
-                 platform::TwipsToPixels(width), platform::TwipsToPixels(height));
-}
-
 // The wait cursor over the whole program until restored or out of scope.
 class WaitCursor {
   public:
@@ -96,7 +91,7 @@ FormMain::~FormMain() {
 void FormMain::BuildControls() {
     picPlayer_ = new QWidget(this);
     picPlayer_->setObjectName("PicPlayer");
-    picPlayer_->setGeometry(Twips(120, 180, 4590, 3405));
+    picPlayer_->setGeometry(platform::TwipsRect(120, 180, 4590, 3405));
     picPlayer_->setAutoFillBackground(true);
     QPalette black = picPlayer_->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -104,7 +99,7 @@ void FormMain::BuildControls() {
 
     picPane_ = new QWidget(this);
     picPane_->setObjectName("PicPane");
-    picPane_->setGeometry(Twips(75, 4590, 10575, kPaneHeight));
+    picPane_->setGeometry(platform::TwipsRect(75, 4590, 10575, kPaneHeight));
 
     kvSlider1_ = new KvSlider(picPane_);
     kvSlider1_->setObjectName("KvSlider1");
@@ -116,13 +111,13 @@ void FormMain::BuildControls() {
 
     picCen_ = new QWidget(picPane_);
     picCen_->setObjectName("PicCen");
-    picCen_->setGeometry(Twips(825, 495, kCenWidth, 1290));
+    picCen_->setGeometry(platform::TwipsRect(825, 495, kCenWidth, 1290));
 
     const auto bigButton = [this](const char* name, const QIcon& picture, const QString& text,
                                   int left) {
         auto* button = new platform::PictureButton(picture, text, picCen_);
         button->setObjectName(name);
-        button->setGeometry(Twips(left, 75, 1215, 1050));
+        button->setGeometry(platform::TwipsRect(left, 75, 1215, 1050));
         button->setIconSize(QSize(32, 32));
         return button;
     };
@@ -134,18 +129,18 @@ void FormMain::BuildControls() {
 
     frame2_ = new QGroupBox(picCen_);
     frame2_->setObjectName("Frame2");
-    frame2_->setGeometry(Twips(1575, -15, 2850, 1155));
+    frame2_->setGeometry(platform::TwipsRect(1575, -15, 2850, 1155));
 
     btnPause_ = new platform::GlyphButton(kPlayGlyph, 15.75, frame2_);
     btnPause_->setObjectName("btnPause");
-    btnPause_->setGeometry(Twips(150, 195, 765, 870));
+    btnPause_->setGeometry(platform::TwipsRect(150, 195, 765, 870));
     btnPause_->setToolTip("Play/Pause");
 
     const auto smallButton = [this](const char* name, const QIcon& picture, const char* tip,
                                     int left, int top) {
         auto* button = new QPushButton(picture, QString(), frame2_);
         button->setObjectName(name);
-        button->setGeometry(Twips(left, top, 765, 405));
+        button->setGeometry(platform::TwipsRect(left, top, 765, 405));
         button->setIconSize(QSize(20, 20));
         button->setToolTip(tip);
         return button;
@@ -160,7 +155,7 @@ void FormMain::BuildControls() {
     const auto sideButton = [this](const char* name, QPushButton* button, int top) {
         button->setObjectName(name);
         button->setFlat(true);
-        button->setGeometry(Twips(45, top, kSideWidth, 285));
+        button->setGeometry(platform::TwipsRect(45, top, kSideWidth, 285));
         return button;
     };
     btnHelp_ = sideButton("btnHelp", new QPushButton(artwork::HelpPicture(), "", picPane_), 825);
@@ -188,10 +183,8 @@ void FormMain::BuildControls() {
     picBtn->resize(54, 18);
     picBtn->hide();
 
-    timer1_ = new QTimer(this);
+    timer1_ = platform::PictureSizeTimer(picPlayer_, Player(), this);
     timer1_->setObjectName("Timer1");
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &FormMain::OnTimer1);
     timer1_->start();
     timerSlider_ = new QTimer(this);
     timerSlider_->setObjectName("TimerSlider");
@@ -331,25 +324,6 @@ void FormMain::LayoutWindow() {
     }
     Player().SetDisplayWidth(picPlayer_->width());
     Player().SetDisplayHeight(picPlayer_->height());
-    Player().ApplySizes();
-}
-
-void FormMain::OnTimer1() {
-    platform::PlayerSizes sizes{Player().DisplayWidth(), Player().DisplayHeight(),
-                                Player().FrameWidth(), Player().FrameHeight()};
-    const platform::PlayerSizes before = sizes;
-    if (!platform::FollowPictureSize(picPlayer_->width(), picPlayer_->height(), sizes)) {
-        return;
-    }
-    if (sizes.displayWidth != before.displayWidth) {
-        Player().SetDisplayWidth(sizes.displayWidth);
-    } else if (sizes.displayHeight != before.displayHeight) {
-        Player().SetDisplayHeight(sizes.displayHeight);
-    } else if (sizes.frameWidth != before.frameWidth) {
-        Player().SetFrameWidth(sizes.frameWidth);
-    } else {
-        Player().SetFrameHeight(sizes.frameHeight);
-    }
     Player().ApplySizes();
 }
 

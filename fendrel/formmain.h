@@ -137,7 +137,6 @@ class FormMain : public QWidget {
     void OnSliderMouseDown(short button, short shift, float x, float y);
     void OnSliderMouseMove(short button, short shift, float x, float y);
     void OnSliderMouseUp(short button, short shift, float x, float y);
-    void OnTimer1();
     void OnTimerSlider();
     void SeekToSliderValue();
 

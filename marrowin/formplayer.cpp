@@ -34,11 +34,6 @@ constexpr int kClientWidth = 7740;
 constexpr int kClientHeight = 5205;
 constexpr int kBarHeight = 480;
 
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(platform::TwipsToPixels(left), platform::TwipsToPixels(top),
-                 platform::TwipsToPixels(width), platform::TwipsToPixels(height));
-}
-
 void SetBlack(QWidget* widget) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
@@ -68,7 +63,7 @@ FormPlayer::~FormPlayer() {
 void FormPlayer::BuildControls() {
     picPlayer_ = new QWidget(this);
     picPlayer_->setObjectName("PicPlayer");
-    picPlayer_->setGeometry(Twips(585, 525, 3450, 2415));
+    picPlayer_->setGeometry(platform::TwipsRect(585, 525, 3450, 2415));
     SetBlack(picPlayer_);
 
     picture2_ = new QWidget(this);
@@ -79,7 +74,7 @@ void FormPlayer::BuildControls() {
 
     btnPause_ = new platform::GlyphButton(kPauseGlyph, 10.5, picture2_);
     btnPause_->setObjectName("btnPause");
-    btnPause_->setGeometry(Twips(180, 60, 435, 375));
+    btnPause_->setGeometry(platform::TwipsRect(180, 60, 435, 375));
     btnPause_->setAutoDefault(false);
 
     image1_ = SpeakerPicture(true);
@@ -87,23 +82,23 @@ void FormPlayer::BuildControls() {
     picMute_ = new QLabel(picture2_);
     picMute_->setObjectName("PicMute");
     SetBlack(picMute_);
-    picMute_->move(Twips(4365, 135, 0, 0).topLeft());
+    picMute_->move(platform::TwipsRect(4365, 135, 0, 0).topLeft());
     ShowMutePicture(image2_);
     picMute_->installEventFilter(this);
 
     label1_ = new QLabel(kDesignTimeText, picture2_);
     label1_->setObjectName("Label1");
     label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label1_->move(Twips(4695, 135, 0, 0).topLeft());
+    label1_->move(platform::TwipsRect(4695, 135, 0, 0).topLeft());
     label1_->adjustSize();
 
     // The sliders lie on the window, over the bar.
     kvSlider1_ = new KvSlider(this);
     kvSlider1_->setObjectName("KvSlider1");
-    kvSlider1_->move(Twips(750, 3765, 0, 0).topLeft());
+    kvSlider1_->move(platform::TwipsRect(750, 3765, 0, 0).topLeft());
     kvSliderVol_ = new KvSlider1(this);
     kvSliderVol_->setObjectName("KvSliderVol");
-    kvSliderVol_->move(Twips(4395, 3720, 0, 0).topLeft());
+    kvSliderVol_->move(platform::TwipsRect(4395, 3720, 0, 0).topLeft());
     ResetDesignValues();
 
     connect(btnPause_, &QPushButton::clicked, this, &FormPlayer::OnPauseClicked);
@@ -115,10 +110,8 @@ void FormPlayer::BuildControls() {
     connect(kvSliderVol_, &KvSlider1::Click, this,
             [this] { kvSliderVol_->SetSelLength(kvSliderVol_->Value()); });
 
-    timer1_ = new QTimer(this);
+    timer1_ = platform::PictureSizeTimer(picPlayer_, player_, this);
     timer1_->setObjectName("Timer1");
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &FormPlayer::OnTimer1);
 }
 
 // The controls as designed: every opening starts from them, as a window loaded anew.
@@ -132,7 +125,7 @@ void FormPlayer::ResetDesignValues() {
     slider::ApplyStoredInstance(*kvSlider1_, slider::MarrowinFormPlayerKvSlider1());
     slider::ApplyStoredInstance(*kvSliderVol_, slider::MarrowinFormPlayerKvSliderVol());
     resize(platform::TwipsToPixels(kClientWidth), platform::TwipsToPixels(kClientHeight));
-    picPlayer_->setGeometry(Twips(585, 525, 3450, 2415));
+    picPlayer_->setGeometry(platform::TwipsRect(585, 525, 3450, 2415));
 }
 
 // ---------------------------------------------------------------- load, show and close
@@ -240,20 +233,6 @@ void FormPlayer::LayoutWindow() {
     }
     kvSlider1_->resize(*layout.positionWidth, kvSlider1_->height());
     kvSlider1_->Refresh();
-}
-
-void FormPlayer::OnTimer1() {
-    platform::PlayerSizes sizes{player_.DisplayWidth(), player_.DisplayHeight(),
-                                player_.FrameWidth(), player_.FrameHeight()};
-    if (!platform::FollowPictureSize(picPlayer_->width(), picPlayer_->height(), sizes)) {
-        return;
-    }
-    // One of the four changed; writing the other three again changes nothing.
-    player_.SetDisplayWidth(sizes.displayWidth);
-    player_.SetDisplayHeight(sizes.displayHeight);
-    player_.SetFrameWidth(sizes.frameWidth);
-    player_.SetFrameHeight(sizes.frameHeight);
-    player_.ApplySizes();
 }
 
 // ---------------------------------------------------------------- player events

@@ -75,7 +75,6 @@ class FormPlayer : public QDialog {
     void OnSliderMouseUp(short button, short shift, float x, float y);
     void OnVolumeMouseUp(short button, short shift, float x, float y);
     void OnMuteClicked();
-    void OnTimer1();
     void ShowMutePicture(const QImage& picture);
 
     media::Player& player_;

@@ -27,8 +27,7 @@ FormWait::FormWait(QWidget* owner)
     setFixedSize(platform::TwipsToPixels(kClientWidth), platform::TwipsToPixels(kClientHeight));
     label3_->setObjectName("Label3");
     label3_->setAlignment(Qt::AlignCenter);
-    label3_->setGeometry(platform::TwipsToPixels(360), platform::TwipsToPixels(300),
-                         platform::TwipsToPixels(3660), platform::TwipsToPixels(285));
+    label3_->setGeometry(platform::TwipsRect(360, 300, 3660, 285));
     if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size());
         frame.moveCenter(screen->availableGeometry().center());

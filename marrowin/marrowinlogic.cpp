@@ -1,6 +1,5 @@
 #include "marrowin/marrowinlogic.h"
 
-#include <QColor>
 #include <cmath>
 
 #include "common/routines.h"
@@ -50,11 +49,6 @@ DialogChoice ReadDialogChoice(const QStringList& chosen) {
     choice.folder = FolderOfPath(chosen.first());
     choice.paths = chosen;
     return choice;
-}
-
-QColor ColorFromBgr(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
 }
 
 QString FormatSizeMB(double bytes, const QLocale& locale) {

@@ -12,8 +12,6 @@
 
 #include "common/routines.h"
 
-class QColor;
-
 namespace marrowin {
 
 inline constexpr char kProgramTitle[] = "Korvane Marrowin";
@@ -75,9 +73,6 @@ struct DialogChoice {
     QStringList paths;
 };
 DialogChoice ReadDialogChoice(const QStringList& chosen);
-
-// A colour written &HBBGGRR (blue in the high byte, red in the low).
-QColor ColorFromBgr(uint32_t bgr);
 
 // The size column: bytes / 1024 / 1024 with the picture "#,##0.0" of `locale`
 // (groups, one decimal rounded half away from zero) and " MB".

@@ -4,7 +4,7 @@
 #include <QPalette>
 #include <QTreeWidget>
 
-#include "marrowin/marrowinlogic.h"
+#include "slider/olecolor.h"
 
 namespace marrowin {
 
@@ -23,8 +23,8 @@ void SetListViewRowColors(QTreeWidget* list, uint32_t first, uint32_t second) {
         return;
     }
     QPalette palette = list->palette();
-    palette.setColor(QPalette::Base, ColorFromBgr(first));
-    palette.setColor(QPalette::AlternateBase, ColorFromBgr(second));
+    palette.setColor(QPalette::Base, slider::OleColorToColor(first));
+    palette.setColor(QPalette::AlternateBase, slider::OleColorToColor(second));
     list->setPalette(palette);
     list->setAlternatingRowColors(true);
 }

@@ -340,22 +340,10 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
     StopMedia();
     if (const QString problem = PathProblem(path); !problem.isEmpty()) {
         lastError_ = problem;
-        if (video_) {
-            video_->ClearPicture();
-            video_->hide();
-        }
+        HidePicture();
         return false;
     }
-    if (video_ && video_->parentWidget() != target) {
-        delete video_.data();
-    }
-    if (target && !video_) {
-        video_ = new VideoWidget(target);
-    }
-    if (video_) {
-        video_->ClearPicture();
-        video_->hide();
-    }
+    UseVideoWidgetIn(target);
 
     // The facts every part of the component agrees on: the frame size, the
     // turn the picture needs and the length (which mpv underrates for files
@@ -363,19 +351,61 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
     QString probeError;
     const std::optional<MediaFacts> facts = ProbeMedia(path, &probeError);
     const StreamFacts* videoFacts = facts ? facts->Video() : nullptr;
+    TurnPictureUpright(videoFacts);
+    SetSeekOffsetFor(path, facts);
+
+    StartLoading(path, startPaused);
+    AwaitFirstPicture();
+    opening_ = false;
+    if (open_.failed) {
+        lastError_ = OpenFailureText(path, open_.error, open_.detail);
+        Command({"stop"});
+        HidePicture();
+        return false;
+    }
+    ShowLoadedFile(facts, target, startPaused);
+    return true;
+}
+
+// The picture is cleared and the video widget hidden until a file shows in it.
+void MpvPlayer::HidePicture() {
+    if (video_) {
+        video_->ClearPicture();
+        video_->hide();
+    }
+}
+
+// The video widget fills `target` (a new one when it belonged to another), blank
+// and hidden; without a target the player draws into no widget.
+void MpvPlayer::UseVideoWidgetIn(QWidget* target) {
+    if (video_ && video_->parentWidget() != target) {
+        delete video_.data();
+    }
+    if (target && !video_) {
+        video_ = new VideoWidget(target);
+    }
+    HidePicture();
+}
+
+void MpvPlayer::TurnPictureUpright(const StreamFacts* videoFacts) {
     const QByteArray turn = UprightFilter(videoFacts ? videoFacts->rotation : 0).toUtf8();
     mpv_set_property_string(mpv_, "vf", turn.constData());
-    // An exact seek asks the demuxer for an earlier point and decodes on to
-    // the target. In a file without a seek index the demuxer lands on any
-    // packet near that point and the picture only starts at the next
-    // keyframe: ask from one keyframe distance earlier, so that keyframe
-    // comes before the target.
+}
+
+// An exact seek asks the demuxer for an earlier point and decodes on to the
+// target. In a file without a seek index the demuxer lands on any packet near
+// that point and the picture only starts at the next keyframe: ask from one
+// keyframe distance earlier, so that keyframe comes before the target.
+void MpvPlayer::SetSeekOffsetFor(const QString& path, const std::optional<MediaFacts>& facts) {
     double demuxerOffset = 0;
     if (facts && SeeksWithoutIndex(facts->formatName)) {
         demuxerOffset = DemuxerOffsetFor(LongestKeyframeGap(path));
     }
     mpv_set_property(mpv_, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &demuxerOffset);
+}
 
+// Hands the file to mpv, paused or not; its events now count for this opening.
+void MpvPlayer::StartLoading(const QString& path, bool startPaused) {
     SetFlag("pause", startPaused);
     seekWhilePaused_ = false;
     open_ = {};
@@ -386,20 +416,23 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
     if (mpv_command_ret(mpv_, args, &result) < 0) {
         open_.failed = true;
         open_.error = QStringLiteral("the player did not accept it");
-    } else {
-        if (result.format == MPV_FORMAT_NODE_MAP) {
-            for (int i = 0; i < result.u.list->num; ++i) {
-                if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
-                    result.u.list->values[i].format == MPV_FORMAT_INT64) {
-                    open_.entry = result.u.list->values[i].u.int64;
-                }
+        return;
+    }
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 &&
+                result.u.list->values[i].format == MPV_FORMAT_INT64) {
+                open_.entry = result.u.list->values[i].u.int64;
             }
         }
-        mpv_free_node_contents(&result);
     }
+    mpv_free_node_contents(&result);
+}
 
-    // Wait for the first picture (or the audio) while handling mpv's events and
-    // drawing what it asks for, so media-opened comes before this returns.
+// Waits for the first picture (or the audio) while handling mpv's events and
+// drawing what it asks for, so media-opened comes before Open returns; a file
+// that has not loaded within the read timeout has failed.
+void MpvPlayer::AwaitFirstPicture() {
     QElapsedTimer clock;
     clock.start();
     while (!open_.failed && !(open_.loaded && open_.restarted)) {
@@ -417,20 +450,11 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
             HandleEvent(*event);
         }
     }
-    opening_ = false;
+}
 
-    if (open_.failed) {
-        lastError_ = OpenFailureText(path, open_.error, open_.detail);
-        Command({"stop"});
-        if (video_) {
-            video_->ClearPicture();
-            video_->hide();
-        }
-        return false;
-    }
-
-    entry_ = open_.entry;
-    loaded_ = true;
+// The loaded file's frame size, the probe's where it knows one; 0 x 0 for a
+// file without a picture. Notes whether the file has video.
+QSize MpvPlayer::LoadedFrameSize(const StreamFacts* videoFacts) {
     const QByteArray videoTrack = [this] {
         char* vid = mpv_get_property_string(mpv_, "vid");
         const QByteArray text(vid ? vid : "no");
@@ -443,20 +467,32 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
                 mpv_get_property(mpv_, "width", MPV_FORMAT_INT64, &width) >= 0 &&
                 mpv_get_property(mpv_, "height", MPV_FORMAT_INT64, &height) >= 0 && width > 0;
     if (!hasVideo_) {
-        width = 0;
-        height = 0;
+        return QSize(0, 0);
     }
-    if (hasVideo_ && videoFacts && videoFacts->width > 0 && videoFacts->height > 0) {
-        width = videoFacts->width;
-        height = videoFacts->height;
+    if (videoFacts && videoFacts->width > 0 && videoFacts->height > 0) {
+        return QSize(videoFacts->width, videoFacts->height);
+    }
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+// The loaded file's length, the probe's where it knows one.
+Int64Pair MpvPlayer::LoadedLength(const std::optional<MediaFacts>& facts) const {
+    if (facts && facts->durationUs > 0) {
+        return Int64Pair::FromInt64(facts->durationUs);
     }
     double duration = 0;
     mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration);
-    Int64Pair length = MicrosFromSeconds(duration);
-    if (facts && facts->durationUs > 0) {
-        length = Int64Pair::FromInt64(facts->durationUs);
-    }
-    source_ = QSize(static_cast<int>(width), static_cast<int>(height));
+    return MicrosFromSeconds(duration);
+}
+
+// The file has loaded: the player takes its sizes and state, shows its picture
+// in the target and tells media-opened (and, with a picture, that it is ready).
+void MpvPlayer::ShowLoadedFile(const std::optional<MediaFacts>& facts, QWidget* target,
+                               bool startPaused) {
+    entry_ = open_.entry;
+    loaded_ = true;
+    source_ = LoadedFrameSize(facts ? facts->Video() : nullptr);
+    const Int64Pair length = LoadedLength(facts);
     display_ = target ? target->size() : source_;
     frame_ = source_;
     paused_ = GetFlag("pause", startPaused);
@@ -466,12 +502,11 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
         video_->setGeometry(QRect(QPoint(0, 0), display_));
         video_->show();
     }
-    emit MediaOpened(length, static_cast<int>(width), static_cast<int>(height));
+    emit MediaOpened(length, source_.width(), source_.height());
     if (hasVideo_ && loaded_) {
         RenderFrame();
         emit StateChanged(playstate::kVideoReady);
     }
-    return true;
 }
 
 QString MpvPlayer::LastError() const {
@@ -494,10 +529,7 @@ void MpvPlayer::StopMedia() {
 
 void MpvPlayer::Close() {
     StopMedia();
-    if (video_) {
-        video_->ClearPicture();
-        video_->hide();
-    }
+    HidePicture();
 }
 
 void MpvPlayer::Pause() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSize>
 #include <atomic>
+#include <optional>
 
 #include "media/media.h"
 #include "media/videowidget.h"
@@ -17,6 +18,9 @@ struct mpv_render_context;
 struct mpv_event;
 
 namespace media {
+
+struct MediaFacts;
+struct StreamFacts;
 
 class MpvPlayer final : public Player {
     Q_OBJECT
@@ -75,6 +79,17 @@ class MpvPlayer final : public Player {
     void Command(std::initializer_list<QByteArray> args);
     void StopMedia();
     bool StandsAtEnd() const;
+
+    // The steps of Open.
+    void HidePicture();
+    void UseVideoWidgetIn(QWidget* target);
+    void TurnPictureUpright(const StreamFacts* videoFacts);
+    void SetSeekOffsetFor(const QString& path, const std::optional<MediaFacts>& facts);
+    void StartLoading(const QString& path, bool startPaused);
+    void AwaitFirstPicture();
+    QSize LoadedFrameSize(const StreamFacts* videoFacts);
+    Int64Pair LoadedLength(const std::optional<MediaFacts>& facts) const;
+    void ShowLoadedFile(const std::optional<MediaFacts>& facts, QWidget* target, bool startPaused);
 
     static void OnWakeup(void* self);
     static void OnRenderUpdate(void* self);

@@ -25,15 +25,10 @@ constexpr int kClientWidth = 4410;
 constexpr int kClientHeight = 2955;
 constexpr int kStreamCopyBarStart = 35;
 
-QRect Twips(int left, int top, int width, int height) {
-    return QRect(platform::TwipsToPixels(left), platform::TwipsToPixels(top),
-                 platform::TwipsToPixels(width), platform::TwipsToPixels(height));
-}
-
 QLineEdit* ReadOnlyText(QWidget* parent, const char* name, int top) {
     auto* text = new QLineEdit(parent);
     text->setObjectName(name);
-    text->setGeometry(Twips(1800, top, 2040, 330));
+    text->setGeometry(platform::TwipsRect(1800, top, 2040, 330));
     text->setAlignment(Qt::AlignCenter);
     text->setReadOnly(true);
     return text;
@@ -68,14 +63,15 @@ FormConverting::FormConverting(JobProgress& job, JobSpec spec, QWidget* owner)
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setGeometry(Twips(180, 180, v.barWidthTwips, 315));
+    ProgressBar1->setGeometry(platform::TwipsRect(180, 180, v.barWidthTwips, 315));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(Twips(v.groupBoxTwips.x(), v.groupBoxTwips.y(), 4020, 1620));
+    GroupBox1->setGeometry(
+        platform::TwipsRect(v.groupBoxTwips.x(), v.groupBoxTwips.y(), 4020, 1620));
     Label3 = BoldLabel(GroupBox1, "Label3", "Time Elapsed: ", 330);
     Text1 = ReadOnlyText(GroupBox1, "Text1", 255);
     Label4 = BoldLabel(GroupBox1, "Label4", "Remaining Time:", 750);
@@ -85,7 +81,8 @@ FormConverting::FormConverting(JobProgress& job, JobSpec spec, QWidget* owner)
 
     BtnStop = new QPushButton("Cancel", this);
     BtnStop->setObjectName("BtnStop");
-    BtnStop->setGeometry(Twips(v.stopButtonTwips.x(), v.stopButtonTwips.y(), 1455, 405));
+    BtnStop->setGeometry(
+        platform::TwipsRect(v.stopButtonTwips.x(), v.stopButtonTwips.y(), 1455, 405));
     BtnStop->setAutoDefault(false);
     connect(BtnStop, &QPushButton::clicked, this, &FormConverting::StopClick);
 

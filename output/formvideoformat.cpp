@@ -97,8 +97,7 @@ const Design& DesignOf(OutputVariant v) {
 }
 
 void SetPlace(QWidget* w, const Place& p) {
-    w->setGeometry(platform::TwipsToPixels(p.left), platform::TwipsToPixels(p.top),
-                   platform::TwipsToPixels(p.width), platform::TwipsToPixels(p.height));
+    w->setGeometry(platform::TwipsRect(p.left, p.top, p.width, p.height));
 }
 
 void SetTop(QWidget* w, int top) {

@@ -153,7 +153,6 @@ class JobProgress : public QObject {
 
     const JobVariant& Variant() const { return variant_; }
     media::Encoder& Encoder() { return encoder_; }
-    QWidget* MainWindow() const { return mainWindow_; }
     platform::TaskbarProgress& TaskbarManager() { return *taskbar_; }
     platform::Popup& Popup() { return *popup_; }
     // The open progress dialog, or null.

@@ -35,7 +35,6 @@ class SingleInstanceServer : public QObject {
     void SetWindow(QWidget* window) { window_ = window; }
     // How the window is flashed (the desktop's alert unless set).
     void SetAlert(AlertFunction alert) { alert_ = std::move(alert); }
-    QString SocketName() const { return name_; }
 
   signals:
     void ShowRequested();

@@ -34,7 +34,6 @@ class TaskbarProgress : public QObject {
     int Value() const { return value_; }
     int State() const { return state_; }
     bool Visible() const { return state_ != 0; }
-    QString DesktopId() const { return desktopId_; }
 
     // Where the updates go; the default sends them on the session bus when there
     // is one. Tests put a recorder here.

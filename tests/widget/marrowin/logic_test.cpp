@@ -1,9 +1,10 @@
-// The texts and arithmetic of the file list, free of any widget.
+// The texts and arithmetic of the file list, and its row colours.
 
 #include <gtest/gtest.h>
 #include <QColor>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "marrowin/marrowinlogic.h"
 #include "marrowin/publicdim.h"
@@ -101,9 +102,12 @@ TEST(FileListTexts, FilterListHasSeventeenPairsInOrder) {
 }
 
 TEST(FileListTexts, RowColoursAreWrittenBlueGreenRed) {
-    EXPECT_EQ(ColorFromBgr(0xFEF6F2), QColor(242, 246, 254));
-    EXPECT_EQ(ColorFromBgr(0xFFFFFF), QColor(255, 255, 255));
-    EXPECT_EQ(ColorFromBgr(0x0000FF), QColor(255, 0, 0));
+    QTreeWidget list;
+    new QTreeWidgetItem(&list, QStringList{"row"});
+    SetListViewRowColors(&list, 0x0000FF, 0xFEF6F2);
+    EXPECT_TRUE(list.alternatingRowColors());
+    EXPECT_EQ(list.palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(list.palette().color(QPalette::AlternateBase), QColor(242, 246, 254));
 }
 
 TEST(FileSize, OrdinaryFilesOnly) {
