@@ -356,13 +356,18 @@ bool MpvPlayer::Open(const QString& path, QWidget* target, bool startPaused) {
 
     StartLoading(path, startPaused);
     AwaitFirstPicture();
-    opening_ = false;
     if (open_.failed) {
-        lastError_ = OpenFailureText(path, open_.error, open_.detail);
+        // mpv logs some reasons just after it reports the file's end. The stop
+        // returns once the player has moved on, so they are read now, with
+        // this file's, and never mistaken for the reason of the next file.
         Command({"stop"});
+        DrainEvents();
+        opening_ = false;
+        lastError_ = OpenFailureText(path, open_.error, open_.detail);
         HidePicture();
         return false;
     }
+    opening_ = false;
     ShowLoadedFile(facts, target, startPaused);
     return true;
 }
