@@ -513,171 +513,274 @@ bool H263AcceptsSize(int width, int height) {
                        [&](const Size& s) { return s.w == width && s.h == height; });
 }
 
-Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
-                  const QString& options, const QString& listPath) {
-    Command cmd;
-    OutputPlan p = ReadOutputOptions(options);
-    const bool join = p.join && inputs.size() > 1;
+namespace {
 
-    const Input* firstVideo = nullptr;
+// The streams the output has, taken from the inputs it is written from.
+struct Streams {
+    const Input* firstVideo = nullptr;  // the first written input with video
+    bool video = false;
+    bool audio = false;
+};
+
+Streams OutputStreams(const std::vector<Input>& inputs, const OutputPlan& p, bool join) {
+    Streams s;
     bool anyAudio = false;
     for (const Input& in : inputs) {
-        if (in.hasVideo && !firstVideo) {
-            firstVideo = &in;
+        if (in.hasVideo && !s.firstVideo) {
+            s.firstVideo = &in;
         }
         anyAudio = anyAudio || in.hasAudio;
         if (!join) {
             break;
         }
     }
-    const bool video = !p.noVideo && firstVideo != nullptr;
-    const bool audio = !p.noAudio && anyAudio;
+    s.video = !p.noVideo && s.firstVideo != nullptr;
+    s.audio = !p.noAudio && anyAudio;
+    return s;
+}
 
-    // Inputs, and the length they give.
+// The inputs' own options, and the length of the output they give.
+struct InputReading {
+    std::vector<std::vector<Opt>> opts;  // per input, translated
+    bool seeks = false;                  // an input starts after its beginning
+    double total = 0.0;                  // seconds; 0 when unknown
+};
+
+InputReading ReadInputs(const std::vector<Input>& inputs, const OutputPlan& p, bool join) {
+    InputReading r;
     const double seek = SeekOf(p);
-    double total = 0.0;
-    bool inputsSeek = false;
-    std::vector<std::vector<Opt>> inputOpts;
     for (const Input& in : inputs) {
         double start = 0.0;
-        inputOpts.push_back(ReadInputOptions(in.options, &start));
-        inputsSeek = inputsSeek || start > 0;
+        r.opts.push_back(ReadInputOptions(in.options, &start));
+        r.seeks = r.seeks || start > 0;
         start = std::max(start, seek);
         // Without "-join" a task writes its first input only.
-        if (join || inputOpts.size() == 1) {
-            total += std::max(0.0, in.duration - start);
+        if (join || r.opts.size() == 1) {
+            r.total += std::max(0.0, in.duration - start);
         }
     }
     if (p.length && *p.length > 0) {
-        total = total > 0 ? std::min(total, *p.length) : *p.length;
+        r.total = r.total > 0 ? std::min(r.total, *p.length) : *p.length;
     }
-    cmd.totalSeconds = total;
+    return r;
+}
 
-    QStringList source{"-i", FileArg(inputs.empty() ? QString() : inputs[0].path)};
-    if (join && p.copy) {
-        source = QStringList{"-f", "concat", "-safe", "0", "-i", FileArg(listPath)};
-        cmd.listFile = "ffconcat version 1.0\n";
-        for (const Input& in : inputs) {
-            cmd.listFile += ConcatListLine(in.path);
+// The ffconcat list of a stream-copy join.
+QString ConcatList(const std::vector<Input>& inputs) {
+    QString list = "ffconcat version 1.0\n";
+    for (const Input& in : inputs) {
+        list += ConcatListLine(in.path);
+    }
+    return list;
+}
+
+// What a stream copy reads: the first input, or a join's concat list.
+QStringList CopySource(const std::vector<Input>& inputs, bool join, const QString& listPath) {
+    if (join) {
+        return {"-f", "concat", "-safe", "0", "-i", FileArg(listPath)};
+    }
+    return {"-i", FileArg(inputs[0].path)};
+}
+
+// True when a stream copy starts on the keyframe the caller found in the
+// first input: it has the output's first video, and no input seeks by itself.
+bool StartsOnFoundKeyframe(const std::vector<Input>& inputs, const OutputPlan& p, const Streams& s,
+                           const InputReading& r) {
+    return p.copy && s.video && s.firstVideo == &inputs[0] && inputs[0].copyStart && !r.seeks;
+}
+
+// The input of a stream copy from `key`; the length and "-t" are measured
+// from the keyframe's time on.
+void AddKeyframeInput(const KeyframeTimes& key, bool join, const QStringList& source, OutputPlan& p,
+                      Command& cmd) {
+    const double seek = SeekOf(p);
+    double origin = 0.0;
+    cmd.args << KeyframeInput(key, !join, source, &origin) << "-copypriorss"
+             << "0";
+    cmd.totalSeconds = std::max(0.0, cmd.totalSeconds + seek - origin);
+    for (Opt& o : p.opts) {
+        if (o.key == "-t" && p.length) {
+            // The copy still ends where the marked stretch ends.
+            o.value = Microseconds(std::max(0.0, seek + *p.length - origin));
         }
     }
-    if (p.copy && video && firstVideo == &inputs[0] && inputs[0].copyStart && !inputsSeek) {
-        double origin = 0.0;
-        cmd.args << KeyframeInput(*inputs[0].copyStart, !join, source, &origin) << "-copypriorss"
-                 << "0";
-        cmd.totalSeconds = std::max(0.0, total + seek - origin);
-        for (Opt& o : p.opts) {
-            if (o.key == "-t" && p.length) {
-                // The copy still ends where the marked stretch ends.
-                o.value = Microseconds(std::max(0.0, seek + *p.length - origin));
-            }
+}
+
+// Every written input with its own options, each after a stream copy's seek.
+QStringList PlainInputs(const std::vector<Input>& inputs, const InputReading& r,
+                        const OutputPlan& p, bool join) {
+    QStringList args;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        if (!join && i > 0) {
+            break;  // without "-join" a task writes its first input only
         }
-    } else if (join && p.copy) {
+        Flatten(r.opts[i], args);
+        Flatten(p.seek, args);
+        args << "-i" << FileArg(inputs[i].path);
+    }
+    return args;
+}
+
+// The input arguments, and the concat list of a stream-copy join.
+void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const Streams& s, bool join,
+               const QString& listPath, OutputPlan& p, Command& cmd) {
+    const bool copyJoin = join && p.copy;
+    if (copyJoin) {
+        cmd.listFile = ConcatList(inputs);
+    }
+    if (StartsOnFoundKeyframe(inputs, p, s, r)) {
+        AddKeyframeInput(*inputs[0].copyStart, join, CopySource(inputs, copyJoin, listPath), p,
+                         cmd);
+    } else if (copyJoin) {
         Flatten(p.seek, cmd.args);
-        cmd.args << source;
+        cmd.args << CopySource(inputs, copyJoin, listPath);
     } else {
-        for (size_t i = 0; i < inputs.size(); ++i) {
-            if (!join && i > 0) {
-                break;  // without "-join" a task writes its first input only
-            }
-            Flatten(inputOpts[i], cmd.args);
-            Flatten(p.seek, cmd.args);
-            cmd.args << "-i" << FileArg(inputs[i].path);
-        }
+        cmd.args << PlainInputs(inputs, r, p, join);
     }
-    if (p.copy && video && HeaderOnlyAtStart(inputs[0])) {
+    if (p.copy && s.video && HeaderOnlyAtStart(inputs[0])) {
         cmd.args << "-bsf:v"
                  << "dump_extra=freq=keyframe";
     }
+}
 
-    if (!p.copy) {
-        bool swapsSize = false;
-        QString chain = TranslateChain(p.filters, &swapsSize);
+// A conversion's picture: its filter chain, and the size "-s" gives.
+struct Picture {
+    QString chain;
+    std::optional<Size> size;
+};
 
-        // Output size: "-s" turned with the picture and made even (4:2:0
-        // encoders need even sizes); without "-s" a join takes the smallest
-        // input frame and a cut rounds its own size down to even numbers.
-        std::optional<Size> size;
-        if (p.sizeAt >= 0) {
-            Opt& s = p.opts[static_cast<size_t>(p.sizeAt)];
-            if (auto parsed = ParseSize(s.value)) {
-                size = swapsSize ? Size{parsed->h, parsed->w} : *parsed;
-                size = Size{Even(size->w), Even(size->h)};
-                s.value = QString("%1x%2").arg(size->w).arg(size->h);
-            }
-        }
-        if (video && !join && !size) {
-            chain += QString(chain.isEmpty() ? "" : ",") + "scale=trunc(iw/2)*2:trunc(ih/2)*2";
-        }
-
-        if (p.targetAt >= 0) {
-            Opt& t = p.opts[static_cast<size_t>(p.targetAt)];
-            double rate = p.rate.isEmpty() ? 0.0 : p.rate.toDouble();
-            if (rate <= 0 && firstVideo) {
-                rate = firstVideo->frameRateValue;
-            }
-            t.value = TargetWithNorm(t.value, rate);
-        }
-
-        // 3gp: this ffmpeg has no AMR encoder, and H.263 takes only its five sizes.
-        const QString ext = QFileInfo(outputPath).suffix().toLower();
-        if (p.format == "3gp" || (p.format.isEmpty() && ext == "3gp")) {
-            if (audio && p.acodecAt < 0) {
-                p.opts.push_back({"-acodec", "aac", true});
-            }
-            if (video && p.vcodecAt < 0 && !(size && H263AcceptsSize(size->w, size->h))) {
-                p.opts.push_back({"-vcodec", "mpeg4", true});
-            }
-        }
-
-        if (join) {
-            Size joinSize{0, 0};
-            if (size) {
-                joinSize = *size;
-            } else if (video) {
-                for (const Input& in : inputs) {
-                    if (in.hasVideo && in.width > 0 && in.height > 0 &&
-                        (joinSize.w == 0 ||
-                         int64_t(in.width) * in.height < int64_t(joinSize.w) * joinSize.h)) {
-                        joinSize = {in.width, in.height};
-                    }
-                }
-                joinSize = {Even(joinSize.w), Even(joinSize.h)};
-            }
-            if (video || audio) {
-                cmd.args << "-filter_complex"
-                         << JoinGraph(inputs, p, video, audio, joinSize, chain);
-            }
-            if (video) {
-                cmd.args << "-map"
-                         << "[v]";
-            }
-            if (audio) {
-                cmd.args << "-map"
-                         << "[a]";
-            }
-        } else if (video && !chain.isEmpty()) {
-            cmd.args << "-vf" << chain;
+// "-s" is turned with the picture and made even (4:2:0 encoders need even
+// sizes); without "-s" a cut (`scaleEven`) rounds its own size down to even
+// numbers.
+Picture ConvertedPicture(OutputPlan& p, bool scaleEven) {
+    Picture pic;
+    bool swapsSize = false;
+    pic.chain = TranslateChain(p.filters, &swapsSize);
+    if (p.sizeAt >= 0) {
+        Opt& s = p.opts[static_cast<size_t>(p.sizeAt)];
+        if (auto parsed = ParseSize(s.value)) {
+            const Size turned = swapsSize ? Size{parsed->h, parsed->w} : *parsed;
+            pic.size = Size{Even(turned.w), Even(turned.h)};
+            s.value = QString("%1x%2").arg(pic.size->w).arg(pic.size->h);
         }
     }
+    if (scaleEven && !pic.size) {
+        pic.chain += QString(pic.chain.isEmpty() ? "" : ",") + "scale=trunc(iw/2)*2:trunc(ih/2)*2";
+    }
+    return pic;
+}
 
-    Flatten(p.opts, cmd.args);
+// A bare "-target" gets the norm of "-r", or else of the first video's rate.
+void AddTargetNorm(const Input* firstVideo, OutputPlan& p) {
+    if (p.targetAt < 0) {
+        return;
+    }
+    Opt& t = p.opts[static_cast<size_t>(p.targetAt)];
+    double rate = p.rate.isEmpty() ? 0.0 : p.rate.toDouble();
+    if (rate <= 0 && firstVideo) {
+        rate = firstVideo->frameRateValue;
+    }
+    t.value = TargetWithNorm(t.value, rate);
+}
+
+// 3gp: this ffmpeg has no AMR encoder, and H.263 takes only its five sizes.
+void Adjust3gp(const QString& outputPath, const Streams& s, const std::optional<Size>& size,
+               OutputPlan& p) {
+    const QString ext = QFileInfo(outputPath).suffix().toLower();
+    if (!(p.format == "3gp" || (p.format.isEmpty() && ext == "3gp"))) {
+        return;
+    }
+    if (s.audio && p.acodecAt < 0) {
+        p.opts.push_back({"-acodec", "aac", true});
+    }
+    if (s.video && p.vcodecAt < 0 && !(size && H263AcceptsSize(size->w, size->h))) {
+        p.opts.push_back({"-vcodec", "mpeg4", true});
+    }
+}
+
+// The frame a converting join brings its inputs to: "-s", or else the
+// smallest input frame made even.
+Size JoinSize(const std::vector<Input>& inputs, const Streams& s, const std::optional<Size>& size) {
+    if (size) {
+        return *size;
+    }
+    Size smallest{0, 0};
+    if (!s.video) {
+        return smallest;
+    }
+    for (const Input& in : inputs) {
+        if (in.hasVideo && in.width > 0 && in.height > 0 &&
+            (smallest.w == 0 || int64_t(in.width) * in.height < int64_t(smallest.w) * smallest.h)) {
+            smallest = {in.width, in.height};
+        }
+    }
+    return {Even(smallest.w), Even(smallest.h)};
+}
+
+// A converting join's filter graph and the maps of its outputs.
+QStringList JoinArgs(const std::vector<Input>& inputs, const OutputPlan& p, const Streams& s,
+                     const Picture& pic) {
+    QStringList args;
+    if (s.video || s.audio) {
+        args << "-filter_complex"
+             << JoinGraph(inputs, p, s.video, s.audio, JoinSize(inputs, s, pic.size), pic.chain);
+    }
+    if (s.video) {
+        args << "-map"
+             << "[v]";
+    }
+    if (s.audio) {
+        args << "-map"
+             << "[a]";
+    }
+    return args;
+}
+
+// The output options, and the output after what they leave to the translator.
+void AddOutput(const std::vector<Input>& inputs, const OutputPlan& p, bool join,
+               const QString& outputPath, QStringList& args) {
+    Flatten(p.opts, args);
     if (!join && !SaysAnythingAboutSubtitles(p.opts)) {
         // ffmpeg would take a subtitle stream along by itself: converted to
         // its default subtitle codec, and with its cues running past the
         // cut's end (a copied cue keeps its whole duration). Left out.
-        cmd.args << "-sn";
+        args << "-sn";
     }
-    if (p.copy && !cmd.args.contains("-avoid_negative_ts")) {
-        cmd.args << "-avoid_negative_ts"
-                 << "make_zero";
+    if (p.copy && !args.contains("-avoid_negative_ts")) {
+        args << "-avoid_negative_ts"
+             << "make_zero";
     }
     if (p.format.isEmpty() && QFileInfo(outputPath).suffix().isEmpty() && !inputs.empty() &&
         !inputs[0].formatName.isEmpty()) {
         // No extension to choose the muxer by: keep the source's container.
-        cmd.args << "-f" << MuxerForDemuxer(inputs[0].formatName);
+        args << "-f" << MuxerForDemuxer(inputs[0].formatName);
     }
-    cmd.args << FileArg(outputPath);
+    args << FileArg(outputPath);
+}
+
+}  // namespace
+
+Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
+                  const QString& options, const QString& listPath) {
+    OutputPlan p = ReadOutputOptions(options);
+    const bool join = p.join && inputs.size() > 1;
+    const Streams streams = OutputStreams(inputs, p, join);
+    const InputReading reading = ReadInputs(inputs, p, join);
+
+    Command cmd;
+    cmd.totalSeconds = reading.total;
+    AddInputs(inputs, reading, streams, join, listPath, p, cmd);
+    if (!p.copy) {
+        const Picture picture = ConvertedPicture(p, streams.video && !join);
+        AddTargetNorm(streams.firstVideo, p);
+        Adjust3gp(outputPath, streams, picture.size, p);
+        if (join) {
+            cmd.args << JoinArgs(inputs, p, streams, picture);
+        } else if (streams.video && !picture.chain.isEmpty()) {
+            cmd.args << "-vf" << picture.chain;
+        }
+    }
+    AddOutput(inputs, p, join, outputPath, cmd.args);
     return cmd;
 }
 
