@@ -4,6 +4,7 @@
 // no audio device, a widget to show it in, what its signals brought, and
 // pictures compared with the frames ffmpeg decodes.
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -54,6 +55,25 @@ struct PlayerRecorder {
     void Attach(media::Player& player);
     void Clear();
     bool Saw(int state) const;
+};
+
+// For each test a shown target and the real player without sound, whose
+// signals are recorded; both end with the test.
+class PlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        target_ = ShowPlayerTarget();
+        ASSERT_TRUE(CreateSilentPlayer(player_));
+        rec_.Attach(*player_);
+    }
+    void TearDown() override {
+        player_.reset();
+        target_.reset();
+    }
+
+    std::unique_ptr<QWidget> target_;
+    std::unique_ptr<media::Player> player_;
+    PlayerRecorder rec_;
 };
 
 }  // namespace testsupport

@@ -395,6 +395,15 @@ double DecodedVideoSeconds(const QString& path) {
     return first < 0 ? -1 : end - first;
 }
 
+bool StartProgram(QProcess& program, const QString& name, const QString& configHome) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", configHome);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(env);
+    program.start(qEnvironmentVariable("KV_PROGRAM_DIR") + "/" + name, {});
+    return program.waitForStarted();
+}
+
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer t;
     t.start();

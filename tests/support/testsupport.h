@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QProcess>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -142,6 +143,11 @@ class PrivateRuntimeFolder {
   private:
     QTemporaryDir dir_;
 };
+
+// Starts the built program `name` drawing offscreen, with `configHome` as its
+// settings folder and the test's TMPDIR (see PrivateRuntimeFolder) as its
+// runtime folder; gives whether it started.
+bool StartProgram(QProcess& program, const QString& name, const QString& configHome);
 
 // Processes Qt events until `done` holds or `timeoutMs` ran out; returns `done()`.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000);

@@ -180,13 +180,7 @@ TEST(MarrowinProgram, AnswersTheRequestToComeForward) {
     EXPECT_FALSE(platform::BringRunningInstanceForward(title, 500));
     QTemporaryDir config;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("TMPDIR", runtime.Path());
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    program.setProcessEnvironment(env);
-    program.start(qEnvironmentVariable("KV_PROGRAM_DIR") + "/marrowin", {});
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(testsupport::StartProgram(program, "marrowin", config.path()));
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return platform::BringRunningInstanceForward(title, 500); }, 30000));
     EXPECT_EQ(program.state(), QProcess::Running);

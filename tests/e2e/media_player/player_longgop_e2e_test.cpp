@@ -103,7 +103,7 @@ const LongGopClip kClips[] = {
     {"gop20.mpg", "mpeg", 500, 42, 20.0},
 };
 
-class LongGopPlayer : public ::testing::Test {
+class LongGopPlayer : public testsupport::PlayerTest {
   protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
@@ -122,16 +122,6 @@ class LongGopPlayer : public ::testing::Test {
     }
     static QString Path(const QString& name) { return dir_->filePath(name); }
 
-    void SetUp() override {
-        target_ = testsupport::ShowPlayerTarget();
-        ASSERT_TRUE(testsupport::CreateSilentPlayer(player_));
-        rec_.Attach(*player_);
-    }
-    void TearDown() override {
-        player_.reset();
-        target_.reset();
-    }
-
     // The number of the frame a full decode of `clip` gives at `seconds`.
     static int SourceFrameAt(const QString& clip, double seconds) {
         const QString out = dir_->filePath(
@@ -140,9 +130,6 @@ class LongGopPlayer : public ::testing::Test {
     }
 
     static QTemporaryDir* dir_;
-    std::unique_ptr<QWidget> target_;
-    std::unique_ptr<Player> player_;
-    testsupport::PlayerRecorder rec_;
 };
 
 QTemporaryDir* LongGopPlayer::dir_ = nullptr;

@@ -166,13 +166,7 @@ TEST_F(JobEnd, TheNextStartClearsWhatAKilledJobLeft) {
         const testsupport::PrivateRuntimeFolder runtime;
         ASSERT_TRUE(runtime.IsValid());
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("TMPDIR", runtime.Path());
-        env.insert("XDG_CONFIG_HOME", config.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        program.setProcessEnvironment(env);
-        program.start(qEnvironmentVariable("KV_PROGRAM_DIR") + "/" + p.program, {});
-        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(testsupport::StartProgram(program, p.program, config.path()));
         EXPECT_TRUE(testsupport::WaitFor(
             [&] {
                 return !QFile::exists(folder + "/" + left[0]) ||

@@ -32,7 +32,7 @@ double PictureDifference(const QImage& a, const QImage& b) {
 
 constexpr int kWait = 30000;  // generous bound for a loaded machine; not a speed limit
 
-class RealWorldPlayer : public ::testing::Test {
+class RealWorldPlayer : public testsupport::PlayerTest {
   protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
@@ -71,16 +71,6 @@ class RealWorldPlayer : public ::testing::Test {
     }
     static QString Path(const QString& name) { return dir_->filePath(name); }
 
-    void SetUp() override {
-        target_ = testsupport::ShowPlayerTarget();
-        ASSERT_TRUE(testsupport::CreateSilentPlayer(player_));
-        rec_.Attach(*player_);
-    }
-    void TearDown() override {
-        player_.reset();
-        target_.reset();
-    }
-
     bool Open(const QString& name) {
         rec_.Clear();
         const bool ok = player_->Open(Path(name), target_.get(), true);
@@ -112,9 +102,6 @@ class RealWorldPlayer : public ::testing::Test {
     QImage Shown() const { return testsupport::Shown(*player_); }
 
     static QTemporaryDir* dir_;
-    std::unique_ptr<QWidget> target_;
-    std::unique_ptr<Player> player_;
-    testsupport::PlayerRecorder rec_;
 };
 
 QTemporaryDir* RealWorldPlayer::dir_ = nullptr;
