@@ -401,15 +401,7 @@ void FormMain::RefreshTotals() {
         return;
     }
     paneFiles_->setText(FilesPaneText(n));
-    app::TotalDuration = 0;
-    for (int i = 0; i < n; ++i) {
-        const QVariant tag = listView1_->topLevelItem(i)->data(ColFileName, kTagRole);
-        bool ok = false;
-        const double seconds = tag.toDouble(&ok);
-        if (ok) {
-            app::TotalDuration += seconds;
-        }
-    }
+    app::TotalDuration = ListedSeconds();
     paneDuration_->setText(DurationPaneText(app::TotalDuration));
     lastCount_ = n;
 }
@@ -428,6 +420,18 @@ QString FormMain::RowText(int row, int column) const {
 QVariant FormMain::RowTag(int row) const {
     const QTreeWidgetItem* item = listView1_->topLevelItem(row);
     return item ? item->data(ColFileName, kTagRole) : QVariant();
+}
+
+double FormMain::ListedSeconds() const {
+    double seconds = 0;
+    for (int i = 0; i < RowCount(); ++i) {
+        bool ok = false;
+        const double tag = RowTag(i).toDouble(&ok);
+        if (ok) {
+            seconds += tag;
+        }
+    }
+    return seconds;
 }
 
 QTreeWidgetItem* FormMain::SelectedItem() const {

@@ -83,6 +83,8 @@ class FormMain : public QMainWindow {
     int RowCount() const;
     QString RowText(int row, int column) const;
     QVariant RowTag(int row) const;
+    // The sum of the listed files' durations in seconds (their tags).
+    double ListedSeconds() const;
     // The row the single-row commands (Play, Move Up, Move Down) act on: the current
     // row when it is selected, else the first selected row; null when none is.
     QTreeWidgetItem* SelectedItem() const;

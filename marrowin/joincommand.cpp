@@ -27,14 +27,6 @@ std::vector<output::JoinRow> JoinRowsOf(const FormMain& main) {
     return rows;
 }
 
-double ListedSeconds(const FormMain& main) {
-    double seconds = 0;
-    for (int i = 0; i < main.RowCount(); ++i) {
-        seconds += main.RowTag(i).toDouble();
-    }
-    return seconds;
-}
-
 output::JobSpec PreparedJoinJob(const std::vector<output::JoinRow>& rows, double listedSeconds) {
     output::JobSpec spec;
     for (const output::JoinRow& row : rows) {
@@ -96,7 +88,7 @@ void JoinCommand::Accept(output::FormVideoFormat& dialog) {
     std::vector<output::JoinRow> rows = JoinRowsOf(main_);
     if (prepare_ && prepare_(dialog, rows)) {
         preparedRows_ = std::move(rows);
-        preparedSeconds_ = ListedSeconds(main_);
+        preparedSeconds_ = main_.ListedSeconds();
         jobPrepared_ = true;
         dialog.hide();  // ends the settings' modal wait; the job runs after it
     }

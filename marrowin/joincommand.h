@@ -33,9 +33,6 @@ using JoinPreparer =
 // The rows of the file list as the join reads them, in list order.
 std::vector<output::JoinRow> JoinRowsOf(const FormMain& main);
 
-// The sum of the lengths the file list shows (its rows' Tag), in seconds.
-double ListedSeconds(const FormMain& main);
-
 // The prepared join of `rows` as the program-wide variables give it;
 // `listedSeconds` is the length the list shows for them.
 output::JobSpec PreparedJoinJob(const std::vector<output::JoinRow>& rows, double listedSeconds = 0);

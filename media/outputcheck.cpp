@@ -97,14 +97,8 @@ bool FirstPictureDecodes(const QString& path) {
     if (!ctx) {
         return false;
     }
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        const AVStream* st = ctx->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            return DecodesPicture(ctx.get(), static_cast<int>(i));
-        }
-    }
-    return false;
+    const int video = FirstVideoStream(ctx.get());
+    return video >= 0 && DecodesPicture(ctx.get(), video);
 }
 
 OutputVerdict CheckOutput(const QString& path, const OutputExpectation& expected) {

@@ -258,6 +258,17 @@ FormatInput OpenWithStreams(const QString& path, QString* error, int formatFlags
     return ctx;
 }
 
+int FirstVideoStream(const AVFormatContext* ctx) {
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
     auto fail = [error](const QString& text) {
         if (error) {
@@ -316,17 +327,6 @@ namespace {
 
 constexpr double kKeyframeTolerance = 0.0005;  // a point on a picture's own time is at it
 constexpr double kLastReach = 64.0;            // seconds read before the point at most
-
-int FirstVideoStream(const AVFormatContext* ctx) {
-    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        const AVStream* st = ctx->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
 
 // The keyframes around `seconds` in the packets read from where the context
 // stands: the last one at or before it and the first one after it. Reading

@@ -73,6 +73,10 @@ using FormatInput = std::unique_ptr<AVFormatContext, FormatCloser>;
 // the reading's flags (AVFMT_FLAG_GENPTS ...).
 FormatInput OpenWithStreams(const QString& path, QString* error = nullptr, int formatFlags = 0);
 
+// The index of the first video stream of `ctx` that is not a cover picture; -1
+// when there is none.
+int FirstVideoStream(const AVFormatContext* ctx);
+
 // When a video keyframe is shown and when it is decoded, in seconds from the
 // file's start as a seek counts it (the decoding time is earlier when the
 // pictures are stored out of order).
