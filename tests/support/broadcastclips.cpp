@@ -62,6 +62,9 @@ QString MakeBroadcastClip(const QString& folder, BroadcastClip kind, QString* er
         case BroadcastClip::GstMpeg2Mp3Ts:
             name = "gst-mpeg2-mp3.ts";
             break;
+        case BroadcastClip::GstMpeg1Mp3Mpg:
+            name = "gst-mpeg1-mp3.mpg";
+            break;
         case BroadcastClip::FfMpeg2Mp2Vob:
             name = "ff-mpeg2-mp2.vob";
             break;
@@ -88,6 +91,14 @@ QString MakeBroadcastClip(const QString& folder, BroadcastClip kind, QString* er
                                  {kSize,
                                   {"mpeg2enc", "format=3", "!", "mpegvideoparse"},
                                   "mpegtsmux",
+                                  {"lamemp3enc", "!", "mpegaudioparse"}},
+                                 kSeconds, error);
+            break;
+        case BroadcastClip::GstMpeg1Mp3Mpg:
+            made = RecordWithGst(path,
+                                 {kSize,
+                                  {"mpeg2enc", "format=0", "!", "mpegvideoparse"},
+                                  "mpegpsmux",
                                   {"lamemp3enc", "!", "mpegaudioparse"}},
                                  kSeconds, error);
             break;

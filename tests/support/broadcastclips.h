@@ -10,11 +10,13 @@
 namespace testsupport {
 
 enum class BroadcastClip {
-    GstH264AacTs,   // x264enc key-int-max=50, voaacenc, mpegtsmux (starts at 3600 s, as
-                    // GStreamer's muxers do)
-    GstMpeg2Mp3Ts,  // mpeg2enc (one sequence header, at the start), lamemp3enc, mpegtsmux
-    FfMpeg2Mp2Vob,  // ffmpeg: MPEG-2 in open GOPs of 15 with 2 B-frames, MP2 sound, -f vob
-    FfMpeg2Mp2Mpg,  // the same, named .mpg
+    GstH264AacTs,    // x264enc key-int-max=50, voaacenc, mpegtsmux (starts at 3600 s, as
+                     // GStreamer's muxers do)
+    GstMpeg2Mp3Ts,   // mpeg2enc (one sequence header, at the start), lamemp3enc, mpegtsmux
+    GstMpeg1Mp3Mpg,  // mpeg2enc as MPEG-1 (one sequence header, at the start; GOPs of 12),
+                     // lamemp3enc, mpegpsmux
+    FfMpeg2Mp2Vob,   // ffmpeg: MPEG-2 in open GOPs of 15 with 2 B-frames, MP2 sound, -f vob
+    FfMpeg2Mp2Mpg,   // the same, named .mpg
 };
 
 // Makes the clip of `kind` in `folder` (once: a later call gives the same file)

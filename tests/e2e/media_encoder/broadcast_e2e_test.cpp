@@ -1,6 +1,6 @@
-// Stream copies of broadcast and DVD files: MPEG transport streams written by
-// GStreamer and MPEG program streams written by ffmpeg. Every output is
-// compared picture by picture with a decode of its source.
+// Stream copies of broadcast and DVD files: MPEG transport and program streams
+// written by GStreamer and MPEG program streams written by ffmpeg. Every output
+// is compared picture by picture with a decode of its source.
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -23,13 +23,15 @@ const QString kJoin = "-vcodec copy -acodec copy -join";
 struct Kind {
     BroadcastClip clip;
     const char* name;
+    bool headerOnlyAtStart;  // one sequence header, before the first picture
 };
 
 const Kind kKinds[] = {
-    {BroadcastClip::GstH264AacTs, "gst h264 ts"},
-    {BroadcastClip::GstMpeg2Mp3Ts, "gst mpeg2 ts"},
-    {BroadcastClip::FfMpeg2Mp2Vob, "ffmpeg mpeg2 vob"},
-    {BroadcastClip::FfMpeg2Mp2Mpg, "ffmpeg mpeg2 mpg"},
+    {BroadcastClip::GstH264AacTs, "gst h264 ts", false},
+    {BroadcastClip::GstMpeg2Mp3Ts, "gst mpeg2 ts", true},
+    {BroadcastClip::GstMpeg1Mp3Mpg, "gst mpeg1 mpg", true},
+    {BroadcastClip::FfMpeg2Mp2Vob, "ffmpeg mpeg2 vob", false},
+    {BroadcastClip::FfMpeg2Mp2Mpg, "ffmpeg mpeg2 mpg", false},
 };
 
 // A stream-copy cut and the source frame it must start with: the last
@@ -46,6 +48,8 @@ const Cut kCuts[] = {
     {"gst h264 ts", 3.6, 8.4, 50},
     // A keyframe every 0.6 s, on the mark itself.
     {"gst mpeg2 ts", 3.6, 8.4, 90},
+    // A keyframe every 0.48 s: the last before the mark at 3.36 s.
+    {"gst mpeg1 mpg", 3.6, 8.4, 84},
     // A keyframe every 0.6 s; the sound starts 10 ms before the picture, so
     // frame 90 is shown at 3.61 s, after the mark.
     {"ffmpeg mpeg2 vob", 3.6, 8.4, 75},
@@ -256,7 +260,7 @@ TEST_F(BroadcastCopy, JoinStartsOnTheFirstKeyframeWithItsSound) {
     std::vector<Job> jobs;
     QMap<QString, QString> laterParts;
     for (const Kind& k : kKinds) {
-        if (k.clip == BroadcastClip::GstMpeg2Mp3Ts) {
+        if (k.headerOnlyAtStart) {
             continue;  // its only sequence header is in the first part: a later part has no picture
         }
         QString error;

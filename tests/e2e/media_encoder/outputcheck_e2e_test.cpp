@@ -38,6 +38,15 @@ class OutputCheck : public ::testing::Test {
                   0);
         ASSERT_EQ(Ffmpeg({"-i", Path("ffmpeg.ts"), "-ss", "2.4", "-c", "copy", Path("late.ts")}),
                   0);
+        // H.264 with B-frames makes the decoder hold pictures back for their
+        // order (a delay of 2): of a one- or two-picture file, the picture
+        // comes out only when the decoder is drained at the end.
+        for (const QString frames : {"1", "2"}) {
+            ASSERT_EQ(Ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=25", "-frames:v",
+                              frames, "-c:v", "libx264", "-bf", "2", "-pix_fmt", "yuv420p",
+                              Path("delayed" + frames + ".mp4")}),
+                      0);
+        }
         testsupport::ClipSpec clip;
         clip.seconds = 2;
         ASSERT_TRUE(testsupport::MakeClip(Path("clip.mp4"), clip, &e)) << e.toStdString();
@@ -75,8 +84,9 @@ TEST_F(OutputCheck, FirstPictureIsDecodedNotProbed) {
         const char* file;
         bool decodes;
     } cases[] = {
-        {"headless.ts", false}, {"late.ts", true},    {"gst.ts", true},     {"ffmpeg.ts", true},
-        {"clip.mp4", true},     {"sound.m4a", false}, {"cover.mp3", false}, {"notes.mp4", false},
+        {"headless.ts", false}, {"late.ts", true},      {"gst.ts", true},     {"ffmpeg.ts", true},
+        {"clip.mp4", true},     {"sound.m4a", false},   {"cover.mp3", false}, {"notes.mp4", false},
+        {"delayed1.mp4", true}, {"delayed2.mp4", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FirstPictureDecodes(Path(c.file)), c.decodes) << c.file;
@@ -96,6 +106,8 @@ TEST_F(OutputCheck, VerdictOfEachOutput) {
         {"clip.mp4", {true, false, 2.9}, Fault::None},  // under a second missing
         {"clip.mp4", {true, false, 6}, Fault::TooShort},
         {"clip.mp4", {true, false, 0}, Fault::None},  // no length known
+        {"delayed1.mp4", {true, true, 0.04}, Fault::None},
+        {"delayed2.mp4", {true, false, 0.08}, Fault::None},
         {"sound.m4a", {false, false, 2}, Fault::None},
         {"sound.m4a", {true, true, 2}, Fault::NoPicture},
         {"sound.m4a", {false, false, 8}, Fault::TooShort},

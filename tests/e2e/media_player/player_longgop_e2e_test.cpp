@@ -115,6 +115,11 @@ class LongGopPlayer : public testsupport::PlayerTest {
         shortGop.seconds = 4;
         shortGop.keyframeInterval = 25;
         ASSERT_TRUE(testsupport::MakeClip(Path("gop1.mp4"), shortGop));
+        // One keyframe only, at the start: the gap is the stretch after it.
+        testsupport::ClipSpec oneKeyframe;
+        oneKeyframe.seconds = 12;
+        oneKeyframe.keyframeInterval = 1000;
+        ASSERT_TRUE(testsupport::MakeClip(Path("onekey.mp4"), oneKeyframe));
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -139,7 +144,15 @@ TEST_F(LongGopPlayer, KeyframeDistanceIsMeasuredInEveryContainer) {
         SCOPED_TRACE(c.name);
         EXPECT_NEAR(LongestKeyframeGap(Path(c.name)), c.keyframeGap, 0.1);
     }
-    EXPECT_NEAR(LongestKeyframeGap(Path("gop1.mp4")), 1.0, 0.1);
+    const struct {
+        const char* name;
+        double keyframeGap;  // seconds
+    } cases[] = {
+        {"gop1.mp4", 1.0}, {"onekey.mp4", 11.96},  // from the keyframe to the last picture
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(LongestKeyframeGap(Path(c.name)), c.keyframeGap, 0.1) << c.name;
+    }
 }
 
 // The frame shown after an exact seek is the source's frame at the position

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <clocale>
+#include <limits>
+
+#include "commalocale.h"
 
 namespace {
 
@@ -13,9 +16,19 @@ struct TimeCase {
 };
 
 const TimeCase kFormatTimeCases[] = {
-    {0, "00:00:00.0"},       {12.96, "00:00:12.9"},   {59.95, "00:00:59.9"}, {60, "00:01:00.0"},
-    {3661.25, "01:01:01.2"}, {360000, "100:00:00.0"}, {-1.5, "00:00:00.0"},  {0.3, "00:00:00.3"},
-    {90.25, "00:01:30.2"},   {3599.99, "00:59:59.9"}, {1e-7, "00:00:00.0"},  {7.0, "00:00:07.0"},
+    {0, "00:00:00.0"},
+    {12.96, "00:00:12.9"},
+    {59.95, "00:00:59.9"},
+    {60, "00:01:00.0"},
+    {3661.25, "01:01:01.2"},
+    {360000, "100:00:00.0"},
+    {-1.5, "00:00:00.0"},
+    {0.3, "00:00:00.3"},
+    {90.25, "00:01:30.2"},
+    {3599.99, "00:59:59.9"},
+    {1e-7, "00:00:00.0"},
+    {7.0, "00:00:07.0"},
+    {std::numeric_limits<double>::quiet_NaN(), "00:00:00.0"},  // a length not known
 };
 
 TEST(FormatTime, GivesHoursMinutesSecondsAndCutTenths) {
@@ -24,27 +37,33 @@ TEST(FormatTime, GivesHoursMinutesSecondsAndCutTenths) {
     }
 }
 
+// The C library's number writing follows its locale; the time's tenths never do.
 TEST(FormatTime, IsTheSameUnderADecimalCommaLocale) {
-    const char* locales[] = {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "C.UTF-8"};
-    std::string previous = std::setlocale(LC_ALL, nullptr);
-    for (const char* name : locales) {
-        std::setlocale(LC_ALL, name);
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        for (const auto& c : kFormatTimeCases) {
-            EXPECT_EQ(FormatTime(c.seconds), c.text) << c.seconds << " under " << name;
-        }
+    const testsupport::CommaLocale comma;
+    if (!comma.Problem().isEmpty()) {
+        GTEST_SKIP() << comma.Problem().toStdString();
     }
-    std::setlocale(LC_ALL, previous.c_str());
-    QLocale::setDefault(QLocale::c());
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    for (const auto& c : kFormatTimeCases) {
+        EXPECT_EQ(FormatTime(c.seconds), c.text) << c.seconds;
+    }
+    QLocale::setDefault(previous);
 }
 
 TEST(FormatDuration, CutsToWholeSeconds) {
     const struct {
         double seconds;
         const char* text;
-    } cases[] = {{0.4, "00:00:00"},  {59.6, "00:00:59"},   {119.6, "00:01:59"},
-                 {3600, "01:00:00"}, {3661.9, "01:01:01"}, {360000, "100:00:00"},
-                 {-3, "00:00:00"},   {0, "00:00:00"}};
+    } cases[] = {{0.4, "00:00:00"},
+                 {59.6, "00:00:59"},
+                 {119.6, "00:01:59"},
+                 {3600, "01:00:00"},
+                 {3661.9, "01:01:01"},
+                 {360000, "100:00:00"},
+                 {-3, "00:00:00"},
+                 {0, "00:00:00"},
+                 {std::numeric_limits<double>::quiet_NaN(), "00:00:00"}};
     for (const auto& c : cases) {
         EXPECT_EQ(FormatDuration(c.seconds), c.text) << c.seconds;
     }

@@ -430,6 +430,9 @@ TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
     vob.videoCodec = "mpeg2video";
     Input mpeg2ts = ts;
     mpeg2ts.videoCodec = "mpeg2video";
+    Input mpeg1ps = vob;
+    mpeg1ps.path = "/rec/d.mpg";
+    mpeg1ps.videoCodec = "mpeg1video";
     Input later = ts;  // a part that starts inside a group of pictures
     const QString cut = "-vcodec copy -acodec copy -ss 3.6 -t 4.8";
     const auto at = [](Input in, double shown, double decoded) {
@@ -461,6 +464,14 @@ TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
           {"-t", "5.390978"}},
          {},
          5.390978},
+        {"MPEG-1 gets its sequence header before every keyframe",
+         {at(mpeg1ps, 3.36, 3.32)},
+         cut,
+         {{"-ss", "2.32", "-i", "file:/rec/d.mpg"},
+          {"-bsf:v", "dump_extra=freq=keyframe"},
+          {"-t", "5.041"}},
+         {},
+         5.041},
         {"keyframe not found: the start stays with the demuxer",
          {mpeg2ts},
          cut,

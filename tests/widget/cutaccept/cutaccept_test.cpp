@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <optional>
 
+#include "commalocale.h"
 #include "common/programstate.h"
 #include "fakemedia.h"
 #include "modalscript.h"
@@ -212,16 +214,22 @@ TEST_F(CutAccept, GridValueTheEncoderCouldNotReadIsRefusedAndShown) {
 }
 
 TEST_F(CutAccept, FrameRateTypedWithTheLocaleReachesTheStringWithAPoint) {
+    std::optional<testsupport::CommaLocale> comma;
+    if (qEnvironmentVariable("LC_ALL").startsWith("de_DE")) {
+        // The run under a German system locale (see CMakeLists.txt), for Qt
+        // and for the C library alike.
+        ASSERT_EQ(QLocale::system().decimalPoint(), ",");
+        comma.emplace();
+        if (!comma->Problem().isEmpty()) {
+            GTEST_SKIP() << comma->Problem().toStdString();
+        }
+    }
     const QLocale previous;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Convert();
     dlg->ItemFrameRate->setValue("25,5");
     const bool prepared = output::PrepareCutJob(*dlg, decoder);
     QLocale::setDefault(previous);
-    if (qEnvironmentVariable("LC_ALL").startsWith("de_DE")) {
-        // The run under a German system locale (see CMakeLists.txt).
-        ASSERT_EQ(QLocale::system().decimalPoint(), ",");
-    }
     if (QLocale::system().decimalPoint() != QLatin1String(",")) {
         // The grid reads the system's locale; under a decimal point "25,5" is
         // refused rather than handed to the encoder.

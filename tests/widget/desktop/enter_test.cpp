@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -61,14 +62,16 @@ TEST(EnterKey, PressesTheFocusedPushButtonOfAnyWindow) {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
         bool enabled;
+        int repeats;  // presses the keyboard repeats while the key is held down
         int firstClicks;
     };
     const Case cases[] = {
-        {"Return", Qt::Key_Return, Qt::NoModifier, true, 1},
-        {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier, true, 1},
-        {"Space, as ever", Qt::Key_Space, Qt::NoModifier, true, 1},
-        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, true, 0},
-        {"a disabled button", Qt::Key_Return, Qt::NoModifier, false, 0},
+        {"Return", Qt::Key_Return, Qt::NoModifier, true, 0, 1},
+        {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier, true, 0, 1},
+        {"Space, as ever", Qt::Key_Space, Qt::NoModifier, true, 0, 1},
+        {"Ctrl+Return", Qt::Key_Return, Qt::ControlModifier, true, 0, 0},
+        {"a disabled button", Qt::Key_Return, Qt::NoModifier, false, 0, 0},
+        {"Return held down", Qt::Key_Return, Qt::NoModifier, true, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,7 +79,12 @@ TEST(EnterKey, PressesTheFocusedPushButtonOfAnyWindow) {
         ASSERT_TRUE(ShowActive(&w.window));
         w.first->setFocus();
         w.first->setEnabled(c.enabled);
-        QTest::keyClick(w.first, c.key, c.modifiers);
+        QTest::keyPress(w.first, c.key, c.modifiers);
+        for (int i = 0; i < c.repeats; ++i) {
+            QKeyEvent repeated(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+            QApplication::sendEvent(w.first, &repeated);
+        }
+        QTest::keyRelease(w.first, c.key, c.modifiers);
         EXPECT_EQ(w.firstClicks, c.firstClicks);
         EXPECT_EQ(w.secondClicks, 0);
     }

@@ -5,7 +5,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QToolButton>
+#include <clocale>
 
+#include "commalocale.h"
 #include "common/programstate.h"
 #include "dialogtesthelpers.h"
 #include "modalscript.h"
@@ -137,10 +139,8 @@ TEST_F(GridTest, MalformedValuesBecomeAuto) {
 // this test program under the locale it needs, whatever the locale of the run.
 constexpr char kTypedUnderLocale[] = "KV_GRID_TYPED_UNDER_LOCALE";
 
-int RunThisTestUnder(const QString& locale, const QString& typed) {
+int RunThisTestUnder(QProcessEnvironment env, const QString& typed) {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", locale);
     env.insert(kTypedUnderLocale, typed);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -156,16 +156,19 @@ TEST_F(GridTest, FrameRateFollowsTheSystemLocale) {
     if (const QString typed = qEnvironmentVariable(kTypedUnderLocale); !typed.isEmpty()) {
         // The child: a rate typed with the system's decimal separator stays.
         ASSERT_TRUE(typed.contains(QLocale::system().decimalPoint())) << typed.toStdString();
+        // The C library runs under the same locale.
+        ASSERT_EQ(QString(std::localeconv()->decimal_point), QLocale::system().decimalPoint());
         Type(dlg->ItemFrameRate, typed);
         EXPECT_EQ(dlg->ItemFrameRate->value(), typed);
         return;
     }
-    const struct {
-        const char* locale;
-        const char* typed;
-    } cases[] = {{"en_US.UTF-8", "25.5"}, {"de_DE.UTF-8", "25,5"}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(RunThisTestUnder(c.locale, c.typed), 0) << c.locale;
+    QProcessEnvironment point = QProcessEnvironment::systemEnvironment();
+    point.insert("LC_ALL", "en_US.UTF-8");
+    EXPECT_EQ(RunThisTestUnder(point, "25.5"), 0) << "en_US.UTF-8";
+    QProcessEnvironment comma = QProcessEnvironment::systemEnvironment();
+    QString noComma;
+    if (testsupport::PutCommaLocale(comma, &noComma)) {
+        EXPECT_EQ(RunThisTestUnder(comma, "25,5"), 0) << testsupport::kCommaLocale;
     }
     // The rule itself, under both kinds of locale.
     OutputGridItems& items = *dlg;
@@ -178,6 +181,9 @@ TEST_F(GridTest, FrameRateFollowsTheSystemLocale) {
     dlg->ItemFrameRate->setValue("fast");
     ValidateGridValues(items, QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(dlg->ItemFrameRate->value(), "Auto");
+    if (!noComma.isEmpty()) {
+        GTEST_SKIP() << "the run under a decimal comma: " << noComma.toStdString();
+    }
 }
 
 TEST_F(GridTest, EveryEditRechecksAllTypedValues) {
