@@ -209,6 +209,7 @@ struct OutputPlan {
     bool copy = false;
     bool noVideo = false;
     bool noAudio = false;
+    bool maps = false;  // the options choose the streams ("-map")
     std::optional<double> length;
     std::vector<Opt> seek;  // a stream copy's "-ss", moved to the input side
     QString filters;        // the video filter chain (taken out of opts)
@@ -255,6 +256,8 @@ OutputPlan ReadOutputOptions(const QString& options) {
             p.noAudio = true;
         } else if (k == "-vn") {
             p.noVideo = true;
+        } else if (k == "-map") {
+            p.maps = true;
         } else if (k == "-s") {
             p.sizeAt = static_cast<int>(p.opts.size());
         } else if (k == "-target") {
@@ -621,6 +624,32 @@ QStringList PlainInputs(const std::vector<Input>& inputs, const InputReading& r,
     return args;
 }
 
+// True when a stream-copy cut takes its input's cover from a reading of its
+// own. Without a moving picture in the input, ffmpeg's own choice of streams
+// takes the cover as the output's video; a seek moves the sound, but the
+// cover's one packet keeps the file's start, and the output's start would
+// then go back to it: silence before the sound, the output too long.
+bool CoverReadApart(const std::vector<Input>& inputs, const InputReading& r, const OutputPlan& p,
+                    bool join) {
+    const Input& in = inputs[0];
+    return p.copy && !join && in.hasCover && !in.hasVideo && !p.noVideo && !p.maps &&
+           (r.seeks || SeekOf(p) > 0);
+}
+
+// The input of a cut whose cover is read apart: the sound from the seek on,
+// without the covers, and the covers from a second reading of the file from
+// its start, without the sound. ffmpeg's own choice of streams then takes the
+// sound from the first reading and a cover from the second, as it would from
+// one reading (whether the target container keeps a cover, and which one).
+QStringList CutWithCoverApart(const std::vector<Input>& inputs, const InputReading& r,
+                              const OutputPlan& p) {
+    QStringList args{"-discard:v", "all"};
+    args << PlainInputs(inputs, r, p, false);
+    return args << "-discard:a"
+                << "all"
+                << "-i" << FileArg(inputs[0].path);
+}
+
 // The input arguments, and the concat list of a stream-copy join.
 void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const Streams& s, bool join,
                const QString& listPath, OutputPlan& p, Command& cmd) {
@@ -634,6 +663,8 @@ void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const St
     } else if (copyJoin) {
         Flatten(p.seek, cmd.args);
         cmd.args << CopySource(inputs, copyJoin, listPath);
+    } else if (CoverReadApart(inputs, r, p, join)) {
+        cmd.args << CutWithCoverApart(inputs, r, p);
     } else {
         cmd.args << PlainInputs(inputs, r, p, join);
     }

@@ -19,6 +19,9 @@
 // on the keyframe the caller found in the file (Input::copyStart), with the
 // sound from that keyframe's time on, and MPEG-1/2 video gets its sequence
 // header before every keyframe.
+//
+// A stream-copy cut of a file whose only picture is a stored one (an album's
+// cover) takes that picture from a second reading of the file from its start.
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +60,9 @@ struct Input {
     int channels = 0;
     QString formatName;  // demuxer names, as libavformat gives them
     QString videoCodec;  // libavcodec's name for the video stream's codec
+    // A picture is stored with the file, such as an album's cover
+    // (StreamFacts::attachedPicture); it does not count as video.
+    bool hasCover = false;
     // For an input without a seek index: the keyframe a stream copy from
     // CopyStartPoint begins with (CopyStartKeyframe); empty when unknown.
     std::optional<KeyframeTimes> copyStart;
