@@ -624,30 +624,30 @@ QStringList PlainInputs(const std::vector<Input>& inputs, const InputReading& r,
     return args;
 }
 
-// True when a stream-copy cut takes its input's cover from a reading of its
-// own. Without a moving picture in the input, ffmpeg's own choice of streams
-// takes the cover as the output's video; a seek moves the sound, but the
-// cover's one packet keeps the file's start, and the output's start would
-// then go back to it: silence before the sound, the output too long.
-bool CoverReadApart(const std::vector<Input>& inputs, const InputReading& r, const OutputPlan& p,
-                    bool join) {
-    const Input& in = inputs[0];
-    return p.copy && !join && in.hasCover && !in.hasVideo && !p.noVideo && !p.maps &&
-           (r.seeks || SeekOf(p) > 0);
+// True when a stream copy takes its cover from a reading of its own. Without
+// a moving picture in the inputs, ffmpeg's own choice of streams takes a cover
+// as the output's video. A seek moves the sound, but the cover's one packet
+// keeps the file's start, and the output's start would then go back to it:
+// silence before the sound, the output too long. The concat demuxer of a
+// join gives the cover as a moving picture, which an MP4 cannot store.
+bool CoverReadApart(const std::vector<Input>& inputs, const InputReading& r, const Streams& s,
+                    const OutputPlan& p, bool join) {
+    if (!p.copy || !inputs[0].hasCover || s.firstVideo || p.noVideo || p.maps) {
+        return false;
+    }
+    return join || r.seeks || SeekOf(p) > 0;
 }
 
-// The input of a cut whose cover is read apart: the sound from the seek on,
-// without the covers, and the covers from a second reading of the file from
-// its start, without the sound. ffmpeg's own choice of streams then takes the
-// sound from the first reading and a cover from the second, as it would from
-// one reading (whether the target container keeps a cover, and which one).
-QStringList CutWithCoverApart(const std::vector<Input>& inputs, const InputReading& r,
-                              const OutputPlan& p) {
+// `reading` without its pictures, and the first input's covers from a
+// reading of that file from its start, without its sound. ffmpeg's own choice
+// of streams then takes the sound from `reading` and a cover from the second
+// reading, as it would from one reading of the file (whether the target
+// container keeps a cover, and which one).
+QStringList WithCoverApart(const QStringList& reading, const Input& first) {
     QStringList args{"-discard:v", "all"};
-    args << PlainInputs(inputs, r, p, false);
-    return args << "-discard:a"
+    return args << reading << "-discard:a"
                 << "all"
-                << "-i" << FileArg(inputs[0].path);
+                << "-i" << FileArg(first.path);
 }
 
 // The input arguments, and the concat list of a stream-copy join.
@@ -660,13 +660,16 @@ void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const St
     if (StartsOnFoundKeyframe(inputs, p, s, r)) {
         AddKeyframeInput(*inputs[0].copyStart, join, CopySource(inputs, copyJoin, listPath), p,
                          cmd);
-    } else if (copyJoin) {
-        Flatten(p.seek, cmd.args);
-        cmd.args << CopySource(inputs, copyJoin, listPath);
-    } else if (CoverReadApart(inputs, r, p, join)) {
-        cmd.args << CutWithCoverApart(inputs, r, p);
     } else {
-        cmd.args << PlainInputs(inputs, r, p, join);
+        QStringList reading;
+        if (copyJoin) {
+            Flatten(p.seek, reading);
+            reading << CopySource(inputs, copyJoin, listPath);
+        } else {
+            reading = PlainInputs(inputs, r, p, join);
+        }
+        cmd.args << (CoverReadApart(inputs, r, s, p, join) ? WithCoverApart(reading, inputs[0])
+                                                           : reading);
     }
     if (p.copy && s.video && HeaderOnlyAtStart(inputs[0])) {
         cmd.args << "-bsf:v"

@@ -20,8 +20,9 @@
 // sound from that keyframe's time on, and MPEG-1/2 video gets its sequence
 // header before every keyframe.
 //
-// A stream-copy cut of a file whose only picture is a stored one (an album's
-// cover) takes that picture from a second reading of the file from its start.
+// A stream copy of files whose only pictures are stored ones (an album's
+// cover), a cut from a point or a join, takes the first file's cover from a
+// second reading of that file from its start.
 
 #include <QString>
 #include <QStringList>

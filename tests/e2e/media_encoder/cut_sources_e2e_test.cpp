@@ -152,40 +152,45 @@ SongFacts SongFactsOf(const QString& path) {
     return facts;
 }
 
-TEST(EncoderCutSources, StreamCopyOfASongWithACoverStartsWithItsSound) {
+// A stream copy of songs with a cover, cut from a point or joined, starts
+// with its sound, lasts as long as it should, and keeps a cover.
+TEST(EncoderCutSources, StreamCopyOfSongsWithACoverStartsWithTheirSound) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString out = dir.filePath("out");
     ASSERT_TRUE(QDir().mkpath(out));
+    const QString m4a = CoverSong(dir, "song.m4a", "aac");
+    const QString mp3 = CoverSong(dir, "song.mp3", "libmp3lame");
     // Fendrel's stream copy of the marks 7.2 to 16.8, into the source's container.
     const QString cut = "-vcodec copy -acodec copy -ss 7.2 -t 9.6";
+    const QString join = "-vcodec copy -acodec copy -join";
     const struct {
-        const char* name;
-        const char* audioCodec;
+        const char* output;
+        QStringList inputs;
+        QString options;
         Expect expect;
+        double soundStart;  // MP3 keeps a few milliseconds of its encoder's delay
     } cases[] = {
-        {"song.m4a", "aac", {"mp4", "", "aac", 9.6, 0.05}},
-        {"song.mp3", "libmp3lame", {"mp3", "", "mp3", 9.6, 0.05}},
+        {"cut.m4a", {m4a}, cut, {"mp4", "", "aac", 9.6, 0.05}, 0.0},
+        {"cut.mp3", {mp3}, cut, {"mp3", "", "mp3", 9.6, 0.05}, 0.012},
+        {"joined.m4a", {m4a, m4a}, join, {"mp4", "", "aac", 48.0, 0.05}, 0.0},
+        {"joined.mp3", {mp3, mp3}, join, {"mp3", "", "mp3", 48.0, 0.1}, 0.025},
     };
     std::vector<Job> jobs;
-    QStringList sources;
     for (const auto& c : cases) {
         Job job;
-        job.name = c.name;
-        job.inputs = {CoverSong(dir, c.name, c.audioCodec)};
-        job.output = QDir(out).filePath(c.name);
-        job.options = cut;
+        job.name = c.output;
+        job.inputs = c.inputs;
+        job.output = QDir(out).filePath(c.output);
+        job.options = c.options;
         job.expect = c.expect;
-        sources << job.inputs;
         jobs.push_back(std::move(job));
     }
-    RunAndExpectOutputs(jobs, sources, out);
-    for (const Job& job : jobs) {
-        const SongFacts f = SongFactsOf(job.output);
-        // The sound's first frame keeps what the container gives it (MP3's
-        // encoder delay leaves a few milliseconds).
-        EXPECT_NEAR(f.soundStart, 0.0, 0.015) << job.name.toStdString();
-        EXPECT_EQ(f.covers, 1) << job.name.toStdString();
+    RunAndExpectOutputs(jobs, {m4a, mp3}, out);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const SongFacts f = SongFactsOf(jobs[i].output);
+        EXPECT_NEAR(f.soundStart, cases[i].soundStart, 0.005) << cases[i].output;
+        EXPECT_EQ(f.covers, 1) << cases[i].output;
     }
 }
 

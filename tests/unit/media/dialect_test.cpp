@@ -397,6 +397,22 @@ TEST(DialectTranslate, StreamCopyJoinUsesTheConcatDemuxer) {
     EXPECT_DOUBLE_EQ(cmd.totalSeconds, 5.0);
 }
 
+// The concat demuxer gives a song's cover as a moving picture: the join takes
+// the first song's cover from a reading of that file of its own.
+TEST(DialectTranslate, StreamCopyJoinOfSongsReadsTheFirstCoverApart) {
+    Input first = Clip("/m/a.m4a", 0, 0, true, 2.0);
+    first.hasCover = true;
+    Input second = Clip("/m/b.m4a", 0, 0, true, 3.0);
+    second.hasCover = true;
+    const Command cmd = media::dialect::Translate({first, second}, "/out/j.m4a",
+                                                  "-vcodec copy -acodec copy -join", "/tmp/l.txt");
+    EXPECT_EQ(cmd.args, QStringList({"-discard:v", "all", "-f", "concat", "-safe", "0", "-i",
+                                     "file:/tmp/l.txt", "-discard:a", "all", "-i", "file:/m/a.m4a",
+                                     "-vcodec", "copy", "-acodec", "copy", "-avoid_negative_ts",
+                                     "make_zero", "file:/out/j.m4a"}));
+    EXPECT_DOUBLE_EQ(cmd.totalSeconds, 5.0);
+}
+
 TEST(DialectTranslate, ConvertJoinBringsInputsToOneShape) {
     const std::vector<Input> inputs{Clip("/m/a.mp4", 320, 240, true, 2.0),
                                     Clip("/m/b.mp4", 160, 120, false, 3.0, "30000/1001"),
