@@ -209,6 +209,7 @@ struct OutputPlan {
     bool copy = false;
     bool noVideo = false;
     bool noAudio = false;
+    bool maps = false;  // the options choose the streams ("-map")
     std::optional<double> length;
     std::vector<Opt> seek;  // a stream copy's "-ss", moved to the input side
     QString filters;        // the video filter chain (taken out of opts)
@@ -255,6 +256,8 @@ OutputPlan ReadOutputOptions(const QString& options) {
             p.noAudio = true;
         } else if (k == "-vn") {
             p.noVideo = true;
+        } else if (k == "-map") {
+            p.maps = true;
         } else if (k == "-s") {
             p.sizeAt = static_cast<int>(p.opts.size());
         } else if (k == "-target") {
@@ -621,6 +624,32 @@ QStringList PlainInputs(const std::vector<Input>& inputs, const InputReading& r,
     return args;
 }
 
+// True when a stream copy takes its cover from a reading of its own. Without
+// a moving picture in the inputs, ffmpeg's own choice of streams takes a cover
+// as the output's video. A seek moves the sound, but the cover's one packet
+// keeps the file's start, and the output's start would then go back to it:
+// silence before the sound, the output too long. The concat demuxer of a
+// join gives the cover as a moving picture, which an MP4 cannot store.
+bool CoverReadApart(const std::vector<Input>& inputs, const InputReading& r, const Streams& s,
+                    const OutputPlan& p, bool join) {
+    if (!p.copy || !inputs[0].hasCover || s.firstVideo || p.noVideo || p.maps) {
+        return false;
+    }
+    return join || r.seeks || SeekOf(p) > 0;
+}
+
+// `reading` without its pictures, and the first input's covers from a
+// reading of that file from its start, without its sound. ffmpeg's own choice
+// of streams then takes the sound from `reading` and a cover from the second
+// reading, as it would from one reading of the file (whether the target
+// container keeps a cover, and which one).
+QStringList WithCoverApart(const QStringList& reading, const Input& first) {
+    QStringList args{"-discard:v", "all"};
+    return args << reading << "-discard:a"
+                << "all"
+                << "-i" << FileArg(first.path);
+}
+
 // The input arguments, and the concat list of a stream-copy join.
 void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const Streams& s, bool join,
                const QString& listPath, OutputPlan& p, Command& cmd) {
@@ -631,11 +660,16 @@ void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const St
     if (StartsOnFoundKeyframe(inputs, p, s, r)) {
         AddKeyframeInput(*inputs[0].copyStart, join, CopySource(inputs, copyJoin, listPath), p,
                          cmd);
-    } else if (copyJoin) {
-        Flatten(p.seek, cmd.args);
-        cmd.args << CopySource(inputs, copyJoin, listPath);
     } else {
-        cmd.args << PlainInputs(inputs, r, p, join);
+        QStringList reading;
+        if (copyJoin) {
+            Flatten(p.seek, reading);
+            reading << CopySource(inputs, copyJoin, listPath);
+        } else {
+            reading = PlainInputs(inputs, r, p, join);
+        }
+        cmd.args << (CoverReadApart(inputs, r, s, p, join) ? WithCoverApart(reading, inputs[0])
+                                                           : reading);
     }
     if (p.copy && s.video && HeaderOnlyAtStart(inputs[0])) {
         cmd.args << "-bsf:v"

@@ -19,6 +19,10 @@
 // on the keyframe the caller found in the file (Input::copyStart), with the
 // sound from that keyframe's time on, and MPEG-1/2 video gets its sequence
 // header before every keyframe.
+//
+// A stream copy of files whose only pictures are stored ones (an album's
+// cover), a cut from a point or a join, takes the first file's cover from a
+// second reading of that file from its start.
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +61,9 @@ struct Input {
     int channels = 0;
     QString formatName;  // demuxer names, as libavformat gives them
     QString videoCodec;  // libavcodec's name for the video stream's codec
+    // A picture is stored with the file, such as an album's cover
+    // (StreamFacts::attachedPicture); it does not count as video.
+    bool hasCover = false;
     // For an input without a seek index: the keyframe a stream copy from
     // CopyStartPoint begins with (CopyStartKeyframe); empty when unknown.
     std::optional<KeyframeTimes> copyStart;

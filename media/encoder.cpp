@@ -50,6 +50,8 @@ dialect::Input InputFrom(const QString& path, const QString& options, const Medi
         in.sampleRate = a->sampleRate;
         in.channels = a->channels;
     }
+    in.hasCover = std::any_of(f.streams.begin(), f.streams.end(),
+                              [](const StreamFacts& s) { return s.attachedPicture; });
     return in;
 }
 

@@ -290,6 +290,7 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
         const AVStream* st = ctx->streams[i];
         StreamFacts f = FactsOf(st);
         const bool picture = st->disposition & AV_DISPOSITION_ATTACHED_PIC;
+        f.attachedPicture = f.kind == StreamFacts::Kind::Video && picture;
         if (f.kind == StreamFacts::Kind::Video && !picture) {
             ++facts.videoCount;
             if (facts.videoIndex < 0) {

@@ -28,6 +28,9 @@ struct StreamFacts {
     double frameRateValue = 0.0;
     int channels = 0;
     int sampleRate = 0;
+    // A picture stored with the file (an album's cover): one still picture,
+    // not a moving one.
+    bool attachedPicture = false;
 };
 
 struct MediaFacts {

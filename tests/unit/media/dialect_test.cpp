@@ -155,6 +155,10 @@ TEST(DialectTranslate, JobsBecomeFfmpegArguments) {
     const Input ntsc = Clip("/src/n.mp4", 640, 480, true, 10.0, "30000/1001");
     const Input pal = Clip("/src/p.mp4", 720, 576, true);
     const Input sound = Clip("/src/s.m4a", 0, 0, true);
+    Input song = Clip("/src/song.m4a", 0, 0, true, 24.0);
+    song.hasCover = true;
+    Input hdWithCover = hd;
+    hdWithCover.hasCover = true;
     const struct {
         const char* name;
         std::vector<Input> inputs;
@@ -203,6 +207,48 @@ TEST(DialectTranslate, JobsBecomeFfmpegArguments) {
          {{"-ss", "3.25", "-i", "file:/src/a.mp4", "-vcodec", "copy", "-acodec", "copy", "-t",
            "4.5", "-sn", "-avoid_negative_ts", "make_zero", "file:/out/x.mp4"}},
          {"-vf"},
+         4.5},
+        {"a copy of a song from a point reads its cover apart, from the start",
+         {song},
+         "",
+         "/out/x.m4a",
+         "-vcodec copy -acodec copy -ss 7.2 -t 9.6",
+         {{"-discard:v", "all",
+           "-ss",        "7.2",
+           "-i",         "file:/src/song.m4a",
+           "-discard:a", "all",
+           "-i",         "file:/src/song.m4a",
+           "-vcodec",    "copy",
+           "-acodec",    "copy",
+           "-t",         "9.6",
+           "-sn",        "-avoid_negative_ts",
+           "make_zero",  "file:/out/x.m4a"}},
+         {},
+         9.6},
+        {"a copy of a song from its start reads it once",
+         {song},
+         "",
+         "/out/x.m4a",
+         "-vcodec copy -acodec copy -ss 0 -t 9.6",
+         {{"-ss", "0", "-i", "file:/src/song.m4a", "-vcodec", "copy"}},
+         {"-discard"},
+         9.6},
+        {"a conversion of a song reads it once",
+         {song},
+         "-TimeStart 7.2",
+         "/out/x.m4a",
+         "-vn -acodec aac -ab 128k -TimeLength 9.6",
+         {{"-ss", "7.2", "-i", "file:/src/song.m4a", "-vn"}},
+         {"-discard"},
+         9.6},
+        {"a cover beside a moving picture changes nothing",
+         {hdWithCover},
+         "",
+         "/out/x.mp4",
+         "-vcodec copy -acodec copy -ss 3.25 -t 4.5",
+         {{"-ss", "3.25", "-i", "file:/src/a.mp4", "-vcodec", "copy", "-acodec", "copy", "-t",
+           "4.5", "-sn", "-avoid_negative_ts", "make_zero", "file:/out/x.mp4"}},
+         {"-discard"},
          4.5},
         {"subtitles are left out unless the options speak of them",
          {hd},
@@ -348,6 +394,22 @@ TEST(DialectTranslate, StreamCopyJoinUsesTheConcatDemuxer) {
     EXPECT_FALSE(cmd.args.join(' ').contains("/m/"));
     EXPECT_EQ(cmd.listFile,
               "ffconcat version 1.0\nfile 'file:/m/a b.mp4'\nfile 'file:/m/-it'\\''s.mp4'\n");
+    EXPECT_DOUBLE_EQ(cmd.totalSeconds, 5.0);
+}
+
+// The concat demuxer gives a song's cover as a moving picture: the join takes
+// the first song's cover from a reading of that file of its own.
+TEST(DialectTranslate, StreamCopyJoinOfSongsReadsTheFirstCoverApart) {
+    Input first = Clip("/m/a.m4a", 0, 0, true, 2.0);
+    first.hasCover = true;
+    Input second = Clip("/m/b.m4a", 0, 0, true, 3.0);
+    second.hasCover = true;
+    const Command cmd = media::dialect::Translate({first, second}, "/out/j.m4a",
+                                                  "-vcodec copy -acodec copy -join", "/tmp/l.txt");
+    EXPECT_EQ(cmd.args, QStringList({"-discard:v", "all", "-f", "concat", "-safe", "0", "-i",
+                                     "file:/tmp/l.txt", "-discard:a", "all", "-i", "file:/m/a.m4a",
+                                     "-vcodec", "copy", "-acodec", "copy", "-avoid_negative_ts",
+                                     "make_zero", "file:/out/j.m4a"}));
     EXPECT_DOUBLE_EQ(cmd.totalSeconds, 5.0);
 }
 
