@@ -153,6 +153,7 @@ OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const
         if (!join) {
             break;  // without "-join" a task writes its first input only
         }
+        e.bounded = e.bounded && in.duration > 0;
     }
     return e;
 }

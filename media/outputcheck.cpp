@@ -385,7 +385,7 @@ OutputVerdict CheckOutput(const QString& path, const OutputExpectation& expected
     if (std::optional<OutputVerdict> apart = JudgeApart(path, expected)) {
         return *apart;
     }
-    if (lengthKnown &&
+    if (lengthKnown && expected.bounded &&
         OutputMuchLonger(seconds, expected.seconds + std::max(0.0, expected.leadSeconds))) {
         return {Fault::TooLong,
                 QString("The output is %1 s long instead of %2 s: ")

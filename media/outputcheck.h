@@ -33,6 +33,9 @@ struct OutputExpectation {
     // The files the output is written from. Where their own sound and picture
     // differ in length, the output may differ as much.
     QStringList sources{};
+    // A right output is no longer than `seconds` (and the lead): not so for a
+    // join of a part whose length was not known.
+    bool bounded = true;
 };
 
 struct OutputVerdict {

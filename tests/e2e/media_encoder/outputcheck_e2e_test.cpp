@@ -269,6 +269,7 @@ TEST_F(OutputLengthCheck, VerdictOnLengths) {
         {"a44.mp4", {true, true, 6, true}, Fault::TooLong},
         {"a44.mp4", {true, true, 6, true, 3.5}, Fault::None},  // began 3.5 s early on a keyframe
         {"a44.mp4", {true, false, 9.5}, Fault::None},
+        {"a44.mp4", {true, true, 4, true, 0, {}, false}, Fault::None},  // a part's length unknown
         {"joined.mp4", {true, true, 20, true, 0, {Path("a44.mp4"), Path("a48.mp4")}}, Fault::Apart},
         {"apart.mkv", {true, false, 10, false, 0, {Path("a44.mp4")}}, Fault::Apart},
         {"apart.flv", {true, false, 14, false, 0, {Path("a44.mp4")}}, Fault::Apart},
