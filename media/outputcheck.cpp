@@ -115,8 +115,8 @@ struct FormatLengthReading {
 
 // How the lengths of a file of `formatName` are read. MP4 and QuickTime keep
 // every track's length in the header. (The lengths the library estimates for
-// MPEG program and transport streams from their last packets miss the sound
-// frames of the last packet but one: a muxer puts several into one packet.)
+// MPEG program and transport streams from their last packets count only the
+// first sound frame of the last packet, where a muxer put several.)
 // FLV has no index to seek in, but every packet carries its time, so a seek by
 // bytes does; SWF can only be read from its start.
 FormatLengthReading LengthReadingOf(const QString& formatName) {
