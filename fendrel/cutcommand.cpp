@@ -63,9 +63,9 @@ void CutCommand::Click() {
     app::CutLength = main_.Vars().SelLengthTenths / 10;
 
     output::FormVideoFormat& settings = Settings();
-    // A job whose output the encoder refused, or whose stream copy gave no
-    // picture that decodes, is counted when the settings opened again for it
-    // have closed.
+    // A job whose output the encoder refused, or whose stream copy wrote no
+    // right file (no picture that decodes, much too long, sound and picture
+    // apart), is counted when the settings opened again for it have closed.
     int refusedJobs = 0;
     for (;;) {
         jobPrepared_ = false;
@@ -76,7 +76,7 @@ void CutCommand::Click() {
         const output::JobSpec spec = PreparedCutJob();
         const output::JobOutcome outcome = job_->RunJob(spec);
         if (outcome == output::JobOutcome::OutputFailed ||
-            outcome == output::JobOutcome::NoPlayableCopy) {
+            outcome == output::JobOutcome::UnfaithfulCopy) {
             ++refusedJobs;
             settings.Option2->setChecked(true);  // "Convert to another format"
             continue;

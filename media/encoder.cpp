@@ -118,22 +118,63 @@ QString CheckArguments(const QStringList& args, const QString& outputPath) {
     return {};
 }
 
+// How much earlier than its start point a stream copy of `in` begins: on the
+// keyframe at or before it. Inputs without a seek index know their keyframe
+// already (FindCopyStart); in the others the demuxer seeks to it.
+double CopyLead(const dialect::Input& in, const QString& options) {
+    const std::optional<double> from = dialect::CopyStartPoint(options);
+    if (!from || *from <= 0 || !in.hasVideo) {
+        return 0.0;
+    }
+    const std::optional<KeyframeTimes> key =
+        in.copyStart ? in.copyStart : CopyStartKeyframe(in.path, *from);
+    return key ? std::max(0.0, *from - key->presentation) : 0.0;
+}
+
 // What the job's output must show: a picture when an input has video that
-// the arguments keep, and the length the caller knew, else the inputs' one.
-OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const QStringList& args,
-                                double expectedSeconds, double inputSeconds) {
+// the arguments keep, the length the caller knew, else the inputs' one, and
+// the inputs it is written from.
+OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const QString& options,
+                                const QStringList& args, double expectedSeconds,
+                                double inputSeconds) {
     OutputExpectation e;
     e.picture = !args.contains("-vn") && std::any_of(inputs.begin(), inputs.end(),
                                                      [](const auto& in) { return in.hasVideo; });
     for (qsizetype i = 0; i + 1 < args.size(); ++i) {
         const QString& k = args[i];
-        if (dialect::IsCodecOption(k) && k != "-acodec" && !k.endsWith(":a") &&
-            args[i + 1] == "copy") {
-            e.videoCopied = true;
+        if (dialect::IsCodecOption(k) && args[i + 1] == "copy") {
+            e.copied = true;
+            e.videoCopied = e.videoCopied || (k != "-acodec" && !k.endsWith(":a"));
         }
     }
     e.seconds = expectedSeconds > 0 ? expectedSeconds : inputSeconds;
+    e.leadSeconds = e.copied && !inputs.empty() ? CopyLead(inputs.front(), options) : 0.0;
+    const bool join = dialect::SplitWords(options).contains("-join");
+    for (const dialect::Input& in : inputs) {
+        e.sources << in.path;
+        if (!join) {
+            break;  // without "-join" a task writes its first input only
+        }
+        e.bounded = e.bounded && in.duration > 0;
+    }
     return e;
+}
+
+// What the caller may offer for a failed check: the faults that a stream
+// copy causes itself, where a conversion of the same source may do right.
+TaskFailure FailureOf(OutputVerdict::Fault fault) {
+    using Fault = OutputVerdict::Fault;
+    switch (fault) {
+        case Fault::NoPicture:
+        case Fault::TooLong:
+        case Fault::Apart:
+            return TaskFailure::UnfaithfulOutput;
+        case Fault::None:
+        case Fault::Unreadable:
+        case Fault::TooShort:
+            break;
+    }
+    return TaskFailure::Other;
 }
 
 // A concat list has one name a line and no way to escape a line break.
@@ -445,7 +486,8 @@ void FfmpegEncoder::RunNext() {
     }
 
     totalSeconds_ = cmd.totalSeconds;
-    expectation_ = ExpectationOf(task.inputs, cmd.args, task.expectedSeconds, cmd.totalSeconds);
+    expectation_ =
+        ExpectationOf(task.inputs, task.options, cmd.args, task.expectedSeconds, cmd.totalSeconds);
     stdout_.clear();
     stderr_.clear();
     outTimeUs_ = 0;
@@ -554,9 +596,7 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
                v.fault != OutputVerdict::Fault::None) {
         // ffmpeg succeeded, yet what it wrote is not what was asked for.
         message = v.reason;
-        if (v.fault == OutputVerdict::Fault::NoPicture) {
-            lastFailure_ = TaskFailure::NoPicture;
-        }
+        lastFailure_ = FailureOf(v.fault);
     } else if (!temp_->Commit()) {
         message = QString("Cannot save '%1': %2").arg(finalPath_, qt_error_string(errno));
     } else {

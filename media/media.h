@@ -48,7 +48,11 @@ class Decoder {
 // Why a task failed, where the caller can offer a way out.
 enum class TaskFailure {
     Other,
-    NoPicture,  // the output holds no picture that decodes, although an input has video
+    // ffmpeg ended well, but its output does not render what was asked for in
+    // a way the writing itself causes, not the source: no picture that decodes
+    // although an input has video, much longer than asked, or sound and picture
+    // of clearly different lengths. After a stream copy a conversion may help.
+    UnfaithfulOutput,
 };
 
 class Encoder : public QObject {

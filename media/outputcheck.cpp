@@ -1,7 +1,10 @@
 #include "media/outputcheck.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "media/probe.h"
 
@@ -19,6 +22,20 @@ namespace {
 constexpr double kPictureSearchSeconds = 20.0;
 // A bound on the packets read for it, whatever their time stamps say.
 constexpr int kPictureSearchPackets = 2000;
+
+// Sound and picture may differ this much beyond what the sources show: a few
+// frames of either, as encoders and muxers end them.
+constexpr double kApartSlack = 0.5;
+
+// The packets of each stream read from the start for its first time: pictures
+// stored out of order show their earliest time among the first few.
+constexpr int kFirstPackets = 16;
+// Bounds of the reading for the lengths: bytes read from the start, and in all.
+constexpr int64_t kStartBytes = 8 * 1024 * 1024;
+constexpr int64_t kLengthBytes = 64 * 1024 * 1024;
+// How far before the end the reading of the last packets starts; further back
+// when a stream shows no packet there (it ended earlier).
+constexpr double kTailSeconds[] = {4.0, 16.0, 64.0};
 
 struct CodecCloser {
     void operator()(AVCodecContext* ctx) const { avcodec_free_context(&ctx); }
@@ -90,7 +107,184 @@ bool DecodesPicture(AVFormatContext* ctx, int index) {
     return TakePicture(dec.get(), frame.get());
 }
 
+struct FormatLengthReading {
+    bool header = false;    // the streams' durations are their lengths
+    bool byteSeek = false;  // the reading seeks near the end by bytes
+    bool seeks = true;      // a seek near the end does not read the file through
+};
+
+// How the lengths of a file of `formatName` are read. MP4 and QuickTime keep
+// every track's length in the header. (The lengths the library estimates for
+// MPEG program and transport streams from their last packets count only the
+// first sound frame of the last packet, where a muxer put several.)
+// FLV has no index to seek in, but every packet carries its time, so a seek by
+// bytes does; SWF can only be read from its start.
+FormatLengthReading LengthReadingOf(const QString& formatName) {
+    const QStringList names = formatName.split(',');
+    FormatLengthReading r;
+    r.header = names.contains("mov");
+    r.byteSeek = names.contains("flv");
+    r.seeks = !names.contains("swf");
+    return r;
+}
+
+// What the packets of one stream show.
+struct Span {
+    int index = -1;
+    int64_t first = AV_NOPTS_VALUE;  // earliest start, in the stream's time base
+    int64_t end = AV_NOPTS_VALUE;    // latest end
+    int packets = 0;                 // packets read in the current pass
+};
+
+Span* SpanOf(std::vector<Span>& spans, int index) {
+    for (Span& s : spans) {
+        if (s.index == index) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+// Notes one packet of a stream in `spans`.
+void Note(std::vector<Span>& spans, const AVPacket* pkt) {
+    Span* s = SpanOf(spans, pkt->stream_index);
+    const int64_t ts = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+    if (s == nullptr || ts == AV_NOPTS_VALUE) {
+        return;
+    }
+    ++s->packets;
+    if (s->first == AV_NOPTS_VALUE || ts < s->first) {
+        s->first = ts;
+    }
+    const int64_t end = ts + std::max<int64_t>(0, pkt->duration);
+    if (s->end == AV_NOPTS_VALUE || end > s->end) {
+        s->end = end;
+    }
+}
+
+// Reads packets while `more` says so, at most `bytes`; true at the file's end.
+template <typename More>
+bool ReadPackets(AVFormatContext* ctx, std::vector<Span>& spans, int64_t bytes, More more) {
+    const std::unique_ptr<AVPacket, PacketFreer> pkt(av_packet_alloc());
+    int64_t read = 0;
+    while (pkt && more() && read < bytes) {
+        if (av_read_frame(ctx, pkt.get()) < 0) {
+            return true;
+        }
+        read += pkt->size;
+        Note(spans, pkt.get());
+        av_packet_unref(pkt.get());
+    }
+    return false;
+}
+
+// Moves the reading of `ctx` to about `back` seconds before its end.
+bool SeekBeforeEnd(AVFormatContext* ctx, double back, bool byBytes) {
+    if (ctx->duration == AV_NOPTS_VALUE || ctx->duration <= 0) {
+        return false;
+    }
+    const double seconds = static_cast<double>(ctx->duration) / AV_TIME_BASE;
+    if (byBytes) {
+        const int64_t size = ctx->pb ? avio_size(ctx->pb) : -1;
+        if (size <= 0) {
+            return false;
+        }
+        const double part = std::min(1.0, back / seconds);
+        const auto pos = static_cast<int64_t>(static_cast<double>(size) * (1.0 - part));
+        return av_seek_frame(ctx, -1, pos, AVSEEK_FLAG_BYTE) >= 0;
+    }
+    const int64_t start = ctx->start_time != AV_NOPTS_VALUE ? ctx->start_time : 0;
+    const int64_t target =
+        std::max<int64_t>(start, start + ctx->duration - std::llround(back * AV_TIME_BASE));
+    return avformat_seek_file(ctx, -1, INT64_MIN, target, target, 0) >= 0;
+}
+
+// The lengths of `spans` from their packets: the first ones from the start,
+// the last ones from near the end. False when they cannot be told cheaply.
+bool MeasureFromPackets(AVFormatContext* ctx, std::vector<Span>& spans,
+                        const FormatLengthReading& how) {
+    const bool atEnd = ReadPackets(ctx, spans, kStartBytes, [&] {
+        return std::any_of(spans.begin(), spans.end(),
+                           [](const Span& s) { return s.packets < kFirstPackets; });
+    });
+    if (std::any_of(spans.begin(), spans.end(),
+                    [](const Span& s) { return s.first == AV_NOPTS_VALUE; })) {
+        return false;
+    }
+    if (atEnd) {
+        return true;  // a short file: read through already
+    }
+    if (!how.seeks) {
+        return false;
+    }
+    int64_t budget = kLengthBytes - kStartBytes;
+    for (const double back : kTailSeconds) {
+        if (!SeekBeforeEnd(ctx, back, how.byteSeek)) {
+            return false;
+        }
+        for (Span& s : spans) {
+            s.packets = 0;
+        }
+        const int64_t before = ctx->pb ? avio_tell(ctx->pb) : 0;
+        if (!ReadPackets(ctx, spans, budget, [] { return true; })) {
+            return false;  // the bound ended the reading before the file's end
+        }
+        budget -= std::max<int64_t>(0, (ctx->pb ? avio_tell(ctx->pb) : 0) - before);
+        if (std::all_of(spans.begin(), spans.end(), [](const Span& s) { return s.packets > 0; })) {
+            return true;
+        }
+    }
+    return false;  // a stream ended long before the file
+}
+
+std::optional<double> SecondsOf(const AVStream* st, int64_t ticks) {
+    if (ticks == AV_NOPTS_VALUE || ticks < 0) {
+        return std::nullopt;
+    }
+    return static_cast<double>(ticks) * av_q2d(st->time_base);
+}
+
 }  // namespace
+
+StreamLengths MeasureStreamLengths(const QString& path) {
+    const FormatInput ctx = OpenWithStreams(path);
+    if (!ctx) {
+        return {};
+    }
+    const int video = FirstVideoStream(ctx.get());
+    int audio = -1;
+    for (unsigned i = 0; i < ctx->nb_streams && audio < 0; ++i) {
+        if (ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            audio = static_cast<int>(i);
+        }
+    }
+    std::vector<Span> spans;
+    for (const int index : {audio, video}) {
+        if (index >= 0) {
+            spans.push_back({index});
+        }
+    }
+    const FormatLengthReading how = LengthReadingOf(QString::fromUtf8(ctx->iformat->name));
+    const auto header = [&](int index) -> std::optional<double> {
+        const AVStream* st = ctx->streams[index];
+        return how.header && st->duration > 0 ? SecondsOf(st, st->duration) : std::nullopt;
+    };
+    StreamLengths lengths;
+    if (audio >= 0) {
+        lengths.sound = header(audio);
+    }
+    if (video >= 0) {
+        lengths.picture = header(video);
+    }
+    const bool missing = (audio >= 0 && !lengths.sound) || (video >= 0 && !lengths.picture);
+    if (missing && MeasureFromPackets(ctx.get(), spans, how)) {
+        for (const Span& s : spans) {
+            const std::optional<double> length = SecondsOf(ctx->streams[s.index], s.end - s.first);
+            (s.index == audio ? lengths.sound : lengths.picture) = length;
+        }
+    }
+    return lengths;
+}
 
 bool FirstPictureDecodes(const QString& path) {
     const FormatInput ctx = OpenWithStreams(path);
@@ -100,6 +294,65 @@ bool FirstPictureDecodes(const QString& path) {
     const int video = FirstVideoStream(ctx.get());
     return video >= 0 && DecodesPicture(ctx.get(), video);
 }
+
+namespace {
+
+// How much the sound and the picture of `path` differ in length: the picture
+// is taken as 0 s where there is sound only, and the sound where there is
+// picture only; nothing when it cannot be told.
+std::optional<double> OwnDifference(const QString& path) {
+    const StreamLengths l = MeasureStreamLengths(path);
+    if (!l.sound && !l.picture) {
+        return std::nullopt;
+    }
+    return std::abs(l.sound.value_or(0.0) - l.picture.value_or(0.0));
+}
+
+// How much the sound and the picture of the output may differ: as much as
+// they do in all `sources` together; nothing when a source cannot tell.
+std::optional<double> AllowedDifference(const QStringList& sources) {
+    double allowed = 0.0;
+    for (const QString& source : sources) {
+        const std::optional<double> own = OwnDifference(source);
+        if (!own) {
+            return std::nullopt;
+        }
+        allowed += *own;
+    }
+    return allowed;
+}
+
+// The reason for an output of `sound` and `picture` seconds.
+OutputVerdict ApartVerdict(double sound, double picture, bool copied) {
+    const QString lengths = QString("The output's sound is %1 s long and its picture %2 s: ")
+                                .arg(sound, 0, 'f', 1)
+                                .arg(picture, 0, 'f', 1);
+    return {OutputVerdict::Fault::Apart,
+            lengths + (copied ? QString("the sound and the picture of this source cannot be "
+                                        "copied unchanged into one file in step.\nPlease try to "
+                                        "convert it to another format.")
+                              : QString("the source's sound and picture may be damaged"))};
+}
+
+// Sound and picture of the output, where it has both and a picture was asked
+// for, against what the sources show themselves. The sources are measured only
+// when the output's own difference is too large for a right output anyway.
+std::optional<OutputVerdict> JudgeApart(const QString& path, const OutputExpectation& expected) {
+    if (!expected.picture) {
+        return std::nullopt;
+    }
+    const StreamLengths l = MeasureStreamLengths(path);
+    if (!l.sound || !l.picture || !SoundAndPictureApart(*l.sound, *l.picture, 0.0)) {
+        return std::nullopt;
+    }
+    const std::optional<double> allowed = AllowedDifference(expected.sources);
+    if (!allowed || !SoundAndPictureApart(*l.sound, *l.picture, *allowed)) {
+        return std::nullopt;
+    }
+    return ApartVerdict(*l.sound, *l.picture, expected.copied);
+}
+
+}  // namespace
 
 OutputVerdict CheckOutput(const QString& path, const OutputExpectation& expected) {
     using Fault = OutputVerdict::Fault;
@@ -121,13 +374,27 @@ OutputVerdict CheckOutput(const QString& path, const OutputExpectation& expected
                               "source that was asked for may be damaged")};
     }
     const double seconds = static_cast<double>(facts->durationUs) / 1e6;
-    if (expected.seconds > 0 && facts->durationUs > 0 &&
-        OutputMuchShorter(seconds, expected.seconds)) {
+    const bool lengthKnown = expected.seconds > 0 && facts->durationUs > 0;
+    if (lengthKnown && OutputMuchShorter(seconds, expected.seconds)) {
         return {Fault::TooShort,
                 QString("The output is only %1 s long instead of %2 s: the source is damaged or "
                         "ends early")
                     .arg(seconds, 0, 'f', 1)
                     .arg(expected.seconds, 0, 'f', 1)};
+    }
+    if (std::optional<OutputVerdict> apart = JudgeApart(path, expected)) {
+        return *apart;
+    }
+    if (lengthKnown && expected.bounded &&
+        OutputMuchLonger(seconds, expected.seconds + std::max(0.0, expected.leadSeconds))) {
+        return {Fault::TooLong,
+                QString("The output is %1 s long instead of %2 s: ")
+                        .arg(seconds, 0, 'f', 1)
+                        .arg(expected.seconds, 0, 'f', 1) +
+                    (expected.copied
+                         ? QString("this source cannot be copied unchanged into a file of that "
+                                   "length.\nPlease try to convert it to another format.")
+                         : QString("the source's time stamps may be damaged"))};
     }
     return {};
 }
@@ -135,6 +402,15 @@ OutputVerdict CheckOutput(const QString& path, const OutputExpectation& expected
 bool OutputMuchShorter(double seconds, double expectedSeconds) {
     const double missing = expectedSeconds - seconds;
     return missing > 1.0 && missing > 0.25 * expectedSeconds;
+}
+
+bool OutputMuchLonger(double seconds, double allowedSeconds) {
+    const double extra = seconds - allowedSeconds;
+    return extra > 1.0 && extra > 0.25 * allowedSeconds;
+}
+
+bool SoundAndPictureApart(double soundSeconds, double pictureSeconds, double allowedDifference) {
+    return std::abs(soundSeconds - pictureSeconds) > allowedDifference + kApartSlack;
 }
 
 }  // namespace media

@@ -2,12 +2,17 @@
 
 // The check of a file that ffmpeg wrote without an error, before it takes the
 // place of the user's output: ffmpeg ends well also when what it wrote cannot
-// be played (a copied MPEG video stream without its sequence header) or holds
-// only part of what was asked for (a source that lost its end). The picture is
-// judged by decoding the first pictures of the file in-process with
-// libavcodec, not from the container's description.
+// be played (a copied MPEG video stream without its sequence header), holds
+// only part of what was asked for (a source that lost its end), much more
+// than was asked for, or sound and picture of different lengths (a stream copy
+// of parts whose sound differs in sample rate). The picture is judged by
+// decoding the first pictures of the file in-process with libavcodec, not from
+// the container's description; the lengths of sound and picture are read from
+// the headers where they hold them, else from the last packets of the file.
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 namespace media {
 
@@ -20,6 +25,17 @@ struct OutputExpectation {
     // The length in seconds the program knew when the job started (the marked
     // length of a cut, the sum of the listed lengths of a join); 0 when unknown.
     double seconds = 0.0;
+    // A stream is copied unchanged (video or sound): a stream copy.
+    bool copied = false;
+    // How much more than `seconds` a stream copy holds at its start: it begins
+    // on the keyframe at or before the asked start.
+    double leadSeconds = 0.0;
+    // The files the output is written from. Where their own sound and picture
+    // differ in length, the output may differ as much.
+    QStringList sources{};
+    // A right output is no longer than `seconds` (and the lead): not so for a
+    // join of a part whose length was not known.
+    bool bounded = true;
 };
 
 struct OutputVerdict {
@@ -28,6 +44,8 @@ struct OutputVerdict {
         Unreadable,  // no readable audio or video stream
         NoPicture,   // a picture was expected and none decodes
         TooShort,    // much shorter than expected
+        TooLong,     // much longer than expected
+        Apart,       // sound and picture differ in length much more than the sources' do
     };
     Fault fault = Fault::None;
     QString reason;  // for the user; empty when the output is sound
@@ -39,6 +57,27 @@ OutputVerdict CheckOutput(const QString& path, const OutputExpectation& expected
 // True when an output of `seconds` falls much short of `expectedSeconds`:
 // more than a second and more than a quarter of it missing.
 bool OutputMuchShorter(double seconds, double expectedSeconds);
+
+// True when an output of `seconds` is much longer than the `allowedSeconds`
+// it may have: more than a second and more than a quarter of it too much.
+bool OutputMuchLonger(double seconds, double allowedSeconds);
+
+// True when sound and picture of `soundSeconds` and `pictureSeconds` differ by
+// much more than a frame beyond the `allowedDifference` the sources show.
+bool SoundAndPictureApart(double soundSeconds, double pictureSeconds, double allowedDifference);
+
+// The lengths in seconds of the sound (the first audio stream) and the picture
+// (the first video stream, cover pictures aside) of a file, each from the
+// stream's first time to the end of its last packet; nothing for a stream
+// that is not there or whose length cannot be told cheaply. From the headers
+// where they hold them (MP4 and QuickTime), else from the first packets and
+// the ones after a seek near the end: nothing is decoded and the file is not
+// read through.
+struct StreamLengths {
+    std::optional<double> sound;
+    std::optional<double> picture;
+};
+StreamLengths MeasureStreamLengths(const QString& path);
 
 // True when the first video stream of `path` (cover pictures aside) gives a
 // picture with a size within its first 20 seconds. A file without video, or

@@ -223,16 +223,17 @@ void JobProgress::OnTaskFinished(int index, bool finished, bool error, const QSt
         ShowFinishedPopup();
     }
     if (error) {
-        // A stream copy whose output shows no picture: only a conversion can help.
-        const bool noPlayableCopy = dialog_ != nullptr && dialog_->StreamCopy() &&
-                                    encoder_.LastFailure() == media::TaskFailure::NoPicture;
+        // A stream copy whose output is not what was asked for (no picture,
+        // much too long, sound and picture apart): only a conversion can help.
+        const bool unfaithfulCopy = dialog_ != nullptr && dialog_->StreamCopy() &&
+                                    encoder_.LastFailure() == media::TaskFailure::UnfaithfulOutput;
         QWidget* owner = dialog_ != nullptr ? static_cast<QWidget*>(dialog_) : mainWindow_.data();
         QMessageBox box(QMessageBox::Warning, variant_.programTitle, message, QMessageBox::Ok,
                         owner);
         box.exec();
         taskbar_->SetState(0);
         if (FormConverting* dialog = dialog_) {
-            dialog->CloseDialog(noPlayableCopy ? JobOutcome::NoPlayableCopy : JobOutcome::Closed);
+            dialog->CloseDialog(unfaithfulCopy ? JobOutcome::UnfaithfulCopy : JobOutcome::Closed);
         }
     }
 }

@@ -111,9 +111,10 @@ enum class JobOutcome {
     Closed,        // the job ran: it finished, failed, or was stopped
     OpenFailed,    // an input could not be added or appended
     OutputFailed,  // the output could not be set up
-    // A stream copy ran, but its output holds no picture that decodes: only a
-    // conversion can give a playable file.
-    NoPlayableCopy,
+    // A stream copy ran, but its output is not what was asked for (no picture
+    // that decodes, much too long, sound and picture apart): only a conversion
+    // can give a right file.
+    UnfaithfulCopy,
 };
 
 // What the job asks of the desktop; each member has a working default.

@@ -1,12 +1,16 @@
 // The check of a finished job's output on files written by ffmpeg and
-// GStreamer: a picture must decode where one is expected, and the output must
-// not fall much short of the length asked for.
+// GStreamer: a picture must decode where one is expected, the output must not
+// fall much short of the length asked for nor run much past it, and its sound
+// and picture must not differ in length much more than its sources' do.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
+#include <optional>
 
 #include "encoder_support.h"
 #include "media/outputcheck.h"
@@ -146,7 +150,7 @@ TEST_F(OutputCheck, EncoderEndsTheTaskWithTheVerdict) {
         bool saved;
         TaskFailure failure;
     } cases[] = {
-        {"headless.ts", 0, false, TaskFailure::NoPicture},
+        {"headless.ts", 0, false, TaskFailure::UnfaithfulOutput},
         {"sound.m4a", 0, true, TaskFailure::Other},
         {"clip.mp4", 6, false, TaskFailure::Other},
         {"clip.mp4", 0, true, TaskFailure::Other},
@@ -168,6 +172,208 @@ TEST_F(OutputCheck, EncoderEndsTheTaskWithTheVerdict) {
         EXPECT_EQ(QFile::exists(job.output), c.saved);
     }
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Files of known sound and picture lengths: parts of 10 s whose sound differs
+// in sample rate, their stream-copy join, films whose sound runs 4 s past the
+// picture in several containers, a recording whose sound stopped 2 s early,
+// and a song with a cover picture.
+class OutputLengthCheck : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new QTemporaryDir;
+        ASSERT_TRUE(dir_->isValid());
+        for (const char* rate : {"44100", "48000"}) {
+            ASSERT_EQ(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=10", "-f",
+                              "lavfi", "-i", QString("sine=duration=10:sample_rate=") + rate,
+                              "-c:v", "libx264", "-g", "50", "-bf", "2", "-c:a", "aac", "-shortest",
+                              Path(QString("a%1.mp4").arg(QString(rate).left(2)))}),
+                      0);
+        }
+        QFile list(Path("parts.txt"));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(
+            QString("file '%1'\nfile '%2'\n").arg(Path("a44.mp4"), Path("a48.mp4")).toUtf8());
+        list.close();
+        ASSERT_EQ(Ffmpeg({"-f", "concat", "-safe", "0", "-i", Path("parts.txt"), "-c", "copy",
+                          Path("joined.mp4")}),
+                  0);
+        ASSERT_EQ(Ffmpeg({"-i", Path("a44.mp4"), "-c", "copy", Path("a44.ts")}), 0);
+        const QStringList film{"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=10",
+                               "-f", "lavfi", "-i", "sine=duration=14"};
+        for (const QString name : {"apart.mp4", "apart.mkv", "apart.avi", "apart.ts"}) {
+            ASSERT_EQ(Ffmpeg(film + QStringList{Path(name)}), 0) << name.toStdString();
+        }
+        ASSERT_EQ(Ffmpeg(film + QStringList{"-ar", "44100", Path("apart.flv")}), 0);
+        ASSERT_EQ(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=10", "-f",
+                          "lavfi", "-i", "sine=duration=8", "-c:v", "libx264", "-c:a", "aac",
+                          Path("stopped.mp4")}),
+                  0);
+        ASSERT_EQ(
+            Ffmpeg({"-i", Path("a44.mp4"), "-f", "lavfi", "-i", "color=c=red:size=64x64:duration=1",
+                    "-map", "0:a", "-map", "1:v", "-frames:v", "1", "-c:a", "copy", "-c:v", "png",
+                    "-disposition:v", "attached_pic", Path("cover.m4a")}),
+            0);
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static QString Path(const QString& name) { return dir_->filePath(name); }
+    static int Ffmpeg(const QStringList& args) {
+        return testsupport::RunProgram(
+            "ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
+    }
+
+    static QTemporaryDir* dir_;
+};
+
+QTemporaryDir* OutputLengthCheck::dir_ = nullptr;
+
+// From the headers (MP4), from the packets near the end (Matroska, AVI and
+// MPEG transport streams by time, FLV by bytes); a cover picture is no picture.
+TEST_F(OutputLengthCheck, SoundAndPictureLengthsOfEachContainer) {
+    constexpr double kNone = -1;
+    const struct {
+        const char* file;
+        double sound;
+        double picture;
+    } cases[] = {
+        {"a44.mp4", 10.0, 10.0},    {"joined.mp4", 21.8, 20.0}, {"apart.mp4", 14.0, 10.0},
+        {"apart.mkv", 14.0, 10.0},  {"apart.avi", 14.0, 10.0},  {"apart.flv", 14.0, 10.0},
+        {"apart.ts", 14.0, 10.0},   {"a44.ts", 10.0, 10.0},     {"stopped.mp4", 8.0, 10.0},
+        {"cover.m4a", 10.0, kNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const StreamLengths l = MeasureStreamLengths(Path(c.file));
+        ASSERT_TRUE(l.sound.has_value());
+        EXPECT_NEAR(*l.sound, c.sound, 0.1);
+        ASSERT_EQ(l.picture.has_value(), c.picture != kNone);
+        if (l.picture) {
+            EXPECT_NEAR(*l.picture, c.picture, 0.1);
+        }
+    }
+}
+
+TEST(OutputLengthRules, MuchLongerAndApart) {
+    EXPECT_FALSE(OutputMuchLonger(5.2, 5.0));  // a conversion's extra 0.2 s
+    EXPECT_FALSE(OutputMuchLonger(4.9, 4.0));  // 0.9 s: within a second
+    EXPECT_TRUE(OutputMuchLonger(16.8, 9.6));
+    EXPECT_FALSE(OutputMuchLonger(100.0, 90.0));  // 10 s of 90: not a quarter
+    EXPECT_TRUE(OutputMuchLonger(120.0, 90.0));
+    EXPECT_FALSE(OutputMuchLonger(2.0, 4.0));
+    EXPECT_FALSE(SoundAndPictureApart(10.02, 10.0, 0.0));  // a sound frame more
+    EXPECT_TRUE(SoundAndPictureApart(21.8, 20.0, 0.0));
+    EXPECT_TRUE(SoundAndPictureApart(20.0, 21.8, 0.0));
+    EXPECT_FALSE(SoundAndPictureApart(8.0, 10.0, 2.0));  // as the source shows
+    EXPECT_TRUE(SoundAndPictureApart(8.0, 12.0, 2.0));
+}
+
+TEST_F(OutputLengthCheck, VerdictOnLengths) {
+    const struct {
+        const char* file;
+        OutputExpectation expected;
+        Fault fault;
+    } cases[] = {
+        {"a44.mp4", {true, true, 10, true, 0, {Path("a44.mp4")}}, Fault::None},
+        {"a44.mp4", {true, false, 4}, Fault::TooLong},
+        {"a44.mp4", {true, true, 6, true}, Fault::TooLong},
+        {"a44.mp4", {true, true, 6, true, 3.5}, Fault::None},  // began 3.5 s early on a keyframe
+        {"a44.mp4", {true, false, 9.5}, Fault::None},
+        {"a44.mp4", {true, true, 4, true, 0, {}, false}, Fault::None},  // a part's length unknown
+        {"joined.mp4", {true, true, 20, true, 0, {Path("a44.mp4"), Path("a48.mp4")}}, Fault::Apart},
+        {"apart.mkv", {true, false, 10, false, 0, {Path("a44.mp4")}}, Fault::Apart},
+        {"apart.flv", {true, false, 14, false, 0, {Path("a44.mp4")}}, Fault::Apart},
+        {"apart.mkv", {true, false, 14, false, 0, {Path("apart.mp4")}}, Fault::None},
+        {"apart.mkv", {false, false, 14}, Fault::None},  // the picture is not asked for
+        {"stopped.mp4", {true, true, 10, true, 0, {Path("stopped.mp4")}}, Fault::None},
+        {"stopped.mp4", {true, true, 10, true, 0, {Path("a44.mp4")}}, Fault::Apart},
+        {"cover.m4a", {false, true, 10, true, 0, {Path("a44.mp4")}}, Fault::None},
+        {"cover.m4a", {false, true, 4, true, 0, {Path("a44.mp4")}}, Fault::TooLong},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1, %2 s from %3")
+                         .arg(c.file)
+                         .arg(c.expected.seconds)
+                         .arg(c.expected.sources.join(", "))
+                         .toStdString());
+        const OutputVerdict v = CheckOutput(Path(c.file), c.expected);
+        EXPECT_EQ(v.fault, c.fault) << v.reason.toStdString();
+        EXPECT_EQ(v.reason.isEmpty(), c.fault == Fault::None);
+    }
+}
+
+TEST_F(OutputLengthCheck, ReasonsNameBothLengths) {
+    EXPECT_EQ(CheckOutput(Path("joined.mp4"), {true, true, 20, true, 0, {Path("a44.mp4")}}).reason,
+              "The output's sound is 21.8 s long and its picture 20.0 s: the sound and the "
+              "picture of this source cannot be copied unchanged into one file in step.\nPlease "
+              "try to convert it to another format.");
+    EXPECT_EQ(CheckOutput(Path("apart.mkv"), {true, false, 10, false, 0, {Path("a44.mp4")}}).reason,
+              "The output's sound is 14.0 s long and its picture 10.0 s: the source's sound and "
+              "picture may be damaged");
+    EXPECT_EQ(CheckOutput(Path("a44.mp4"), {true, true, 4, true}).reason,
+              "The output is 10.0 s long instead of 4.0 s: this source cannot be copied unchanged "
+              "into a file of that length.\nPlease try to convert it to another format.");
+    EXPECT_EQ(CheckOutput(Path("a44.mp4"), {true, false, 4}).reason,
+              "The output is 10.0 s long instead of 4.0 s: the source's time stamps may be "
+              "damaged");
+}
+
+// The encoder's own jobs: a stream-copy join of parts whose sound differs in
+// sample rate fails (the conversion of the same parts is saved), a copy that
+// runs much past the length the caller told fails, and a copy that begins on
+// an earlier keyframe, or whose source's sound stopped early, is saved.
+TEST_F(OutputLengthCheck, EncoderFailsCopiesOfTheWrongLength) {
+    const struct {
+        QStringList inputs;
+        const char* options;
+        double expectedSeconds;
+        const char* message;  // empty: saved
+    } cases[] = {
+        {{"a44.mp4", "a48.mp4"},
+         "-vcodec copy -acodec copy -join",
+         20,
+         "The output's sound is 21.8 s long and its picture 20.0 s: the sound and the picture "
+         "of this source cannot be copied unchanged into one file in step.\nPlease try to "
+         "convert it to another format."},
+        {{"a44.mp4", "a48.mp4"}, "-vcodec libx264 -acodec aac -join", 20, ""},
+        {{"a44.mp4", "a44.mp4"}, "-vcodec copy -acodec copy -join", 20, ""},
+        {{"a44.mp4"},
+         "-vcodec copy -acodec copy",
+         4,
+         "The output is 10.1 s long instead of 4.0 s: this source cannot be copied unchanged "
+         "into a file of that length.\nPlease try to convert it to another format."},
+        {{"a44.mp4"}, "-vcodec copy -acodec copy -ss 3.9 -t 1", 1, ""},  // from the keyframe at 2 s
+        {{"a44.ts"}, "-vcodec copy -acodec copy -ss 3.9 -t 1", 1, ""},
+        {{"stopped.mp4"}, "-vcodec copy -acodec copy", 10, ""},
+    };
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    int saved = 0;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1: %2").arg(c.inputs.join(" + "), c.options).toStdString());
+        encodertest::Job job;
+        for (const QString& input : c.inputs) {
+            job.inputs << Path(input);
+        }
+        job.output =
+            out.filePath(QString("out%1.%2").arg(++n).arg(QFileInfo(c.inputs.first()).suffix()));
+        job.options = c.options;
+        job.expectedSeconds = c.expectedSeconds;
+        ASSERT_TRUE(encodertest::StartJob(job)) << job.setupError.toStdString();
+        ASSERT_TRUE(testsupport::WaitFor([&] { return job.done; }, 120000));
+        const bool ok = QString(c.message).isEmpty();
+        EXPECT_EQ(job.finished, ok);
+        EXPECT_EQ(job.error, !ok);
+        EXPECT_EQ(job.message, QString(c.message));
+        EXPECT_EQ(job.encoder->LastFailure(),
+                  ok ? TaskFailure::Other : TaskFailure::UnfaithfulOutput);
+        EXPECT_EQ(QFile::exists(job.output), ok);
+        saved += ok ? 1 : 0;
+    }
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), saved);
 }
 
 }  // namespace

@@ -165,23 +165,29 @@ TEST_F(Cut, CropButtonsOfTheSettingsOpenTheCropDialog) {
 }
 
 // A job that ran and failed ends in its message. When it was a stream copy
-// whose output holds no picture that decodes, the settings open again with
-// conversion selected, as for a refused output; other failures end at the
-// main window.
-TEST_F(Cut, FailedJobReopensTheSettingsOnlyForACopyWithoutAPicture) {
+// whose output is not what was asked for (no picture that decodes, much too
+// long, sound and picture apart), the settings open again with conversion
+// selected, as for a refused output; other failures end at the main window.
+TEST_F(Cut, FailedJobReopensTheSettingsOnlyForAnUnfaithfulCopy) {
     const QString noPicture = "The output holds no picture that can be decoded";
+    const QString tooLong = "The output is 16.8 s long instead of 9.6 s";
+    const QString apart = "The output's sound is 21.8 s long and its picture 20.0 s";
     struct Case {
         bool streamCopy;
         media::TaskFailure failure;
+        QString message;
         bool reopens;
     };
     int counter = app::CutCounter;
-    for (const Case& c : {Case{true, media::TaskFailure::NoPicture, true},
-                          Case{false, media::TaskFailure::NoPicture, false},
-                          Case{true, media::TaskFailure::Other, false}}) {
-        SCOPED_TRACE(QString("stream copy %1, failure %2")
+    for (const Case& c : {Case{true, media::TaskFailure::UnfaithfulOutput, noPicture, true},
+                          Case{true, media::TaskFailure::UnfaithfulOutput, tooLong, true},
+                          Case{true, media::TaskFailure::UnfaithfulOutput, apart, true},
+                          Case{false, media::TaskFailure::UnfaithfulOutput, tooLong, false},
+                          Case{true, media::TaskFailure::Other, noPicture, false}}) {
+        SCOPED_TRACE(QString("stream copy %1, failure %2, %3")
                          .arg(c.streamCopy)
                          .arg(static_cast<int>(c.failure))
+                         .arg(c.message)
                          .toStdString());
         script.seen.clear();
         QString caption;
@@ -191,7 +197,7 @@ TEST_F(Cut, FailedJobReopensTheSettingsOnlyForACopyWithoutAPicture) {
             d.BtnOK->click();
         });
         script.On<FormConverting>([&](FormConverting& d) {
-            encoder->RaiseFinished(0, false, true, noPicture, c.failure);
+            encoder->RaiseFinished(0, false, true, c.message, c.failure);
             caption = d.windowTitle();
         });
         script.Answer();
@@ -205,7 +211,7 @@ TEST_F(Cut, FailedJobReopensTheSettingsOnlyForACopyWithoutAPicture) {
         EXPECT_EQ(reopened, c.reopens);
         EXPECT_EQ(caption, "Please wait...");
         ASSERT_EQ(script.seen.size(), 1u);
-        EXPECT_EQ(script.seen[0].text, noPicture);
+        EXPECT_EQ(script.seen[0].text, c.message);
         EXPECT_EQ(script.seen[0].title, "Korvane Fendrel");
         EXPECT_EQ(app::CutCounter, ++counter);
         EXPECT_FALSE(cut->Settings().isVisible());
