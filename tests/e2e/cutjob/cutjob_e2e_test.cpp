@@ -4,9 +4,7 @@
 // file that comes out is probed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +26,7 @@
 #include "fendrel/cutcommand.h"
 #include "fendrel/formmain.h"
 #include "fendrelwindow.h"
+#include "lastingjob.h"
 #include "media/media.h"
 #include "modalscript.h"
 #include "output/formconverting.h"
@@ -155,17 +154,9 @@ class CutJobE2E : public ::testing::Test {
             d.BtnOK->click();
         };
     }
-    // The settings step of a job that lasts (testsupport::LastingJobOptions):
-    // H.264 at the large picture size, picked from the size list as a user does.
+    // The settings step of a job that lasts (testsupport::LastingJobOptions).
     std::function<void(FormVideoFormat&)> ChooseLasting() {
-        return Choose(KindWithKey("mp4h264"), [](FormVideoFormat& d) {
-            const int size = d.ComboSize->findText(QString("%1 x %2")
-                                                       .arg(testsupport::kLastingJobWidth)
-                                                       .arg(testsupport::kLastingJobHeight));
-            ASSERT_GE(size, 0);
-            d.ComboSize->setCurrentIndex(size);
-            emit d.ComboSize->activated(size);
-        });
+        return Choose(KindWithKey("mp4h264"), PickLastingJobSize);
     }
     QString OutputPath() const { return app::OutFolder + app::OutName + "." + app::OutExt; }
     // The clip of a job that lasts (testsupport::MakeLastingClip).
@@ -175,29 +166,16 @@ class CutJobE2E : public ::testing::Test {
         EXPECT_TRUE(testsupport::MakeLastingClip(path, &error)) << error.toStdString();
         return path;
     }
-    struct InTheMiddle {
-        int running = -1;    // how many ffmpeg ran when the test acted; -1: it never did
-        QStringList closed;  // the captions of the job's ends, each closed
-    };
-    // Opens the lasting clip (the whole of it stays marked), presses Cut and,
-    // once the job's ffmpeg runs, acts on the progress dialog; the dialog is
-    // closed whenever it shows the job's end. `script` has the settings step
-    // (ChooseLasting) and what follows. Returns when the Cut button's work is over.
-    InTheMiddle CutAndInTheMiddle(ModalScript& script,
-                                  const std::function<void(FormConverting&)>& act) {
+    // Opens the lasting clip (the whole of it stays marked), presses Cut and acts
+    // on the progress dialog once the job's ffmpeg runs (ActWhileFfmpegRuns);
+    // `script` has the settings step (ChooseLasting) and what follows. Returns
+    // when the Cut button's work is over.
+    ActedInTheMiddle CutAndInTheMiddle(ModalScript& script,
+                                       const std::function<void(FormConverting&)>& act) {
         Open(LastingClip());
-        InTheMiddle seen;
-        script.Watch<FormConverting>([&](FormConverting& d) {
-            if (d.BtnStop->text() == "Close") {
-                seen.closed << d.windowTitle();
-                d.BtnStop->click();
-            } else if (seen.running < 0 && !testsupport::RunningFfmpeg(::getpid()).isEmpty()) {
-                seen.running = testsupport::ChildProcesses("ffmpeg");
-                act(d);
-            }
-        });
+        const auto seen = ActWhileFfmpegRuns(script, act);
         Button("btnCut")->click();
-        return seen;
+        return *seen;
     }
 
     static QTemporaryDir* clipDir_;
@@ -295,7 +273,7 @@ TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
     const QByteArray before = testsupport::FileDigest(LastingClip());
     ModalScript script;
     script.On<FormVideoFormat>(ChooseLasting());
-    const InTheMiddle seen =
+    const ActedInTheMiddle seen =
         CutAndInTheMiddle(script, [](FormConverting& d) { d.BtnStop->click(); });
     ASSERT_GE(seen.running, 0) << "stopped";
     EXPECT_EQ(seen.running, 1);
@@ -431,7 +409,7 @@ TEST_F(CutJobE2E, AFolderMadeAtTheOutputWhileTheJobRunsIsNamedAsTheReason) {
     script.On<FormVideoFormat>(ChooseLasting());
     script.Answer();
     QString output;
-    const InTheMiddle seen = CutAndInTheMiddle(script, [&](FormConverting&) {
+    const ActedInTheMiddle seen = CutAndInTheMiddle(script, [&](FormConverting&) {
         output = OutputPath();
         ASSERT_TRUE(QDir().mkpath(output + "/inside"));
     });
@@ -462,7 +440,8 @@ TEST_F(CutJobE2E, TerminationEndsTheJobAsStopDoes) {
     ModalScript script;
     script.On<FormVideoFormat>(ChooseLasting());
     // Returns once the event loops were told to end.
-    const InTheMiddle seen = CutAndInTheMiddle(script, [](FormConverting&) { ::raise(SIGTERM); });
+    const ActedInTheMiddle seen =
+        CutAndInTheMiddle(script, [](FormConverting&) { ::raise(SIGTERM); });
     // The test's own event loops run again after one turn of the main loop (a
     // timer that ends with the test, should the loop end before it fires).
     const QObject turn;
