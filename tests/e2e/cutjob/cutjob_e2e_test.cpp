@@ -408,11 +408,9 @@ TEST_F(CutJobE2E, AFolderMadeAtTheOutputWhileTheJobRunsIsNamedAsTheReason) {
     ModalScript script;
     script.On<FormVideoFormat>(ChooseLasting());
     script.Answer();
-    QString output;
-    const ActedInTheMiddle seen = CutAndInTheMiddle(script, [&](FormConverting&) {
-        output = OutputPath();
-        ASSERT_TRUE(QDir().mkpath(output + "/inside"));
-    });
+    const QString output = out_.path() + "/lasting clip-1.mp4";
+    const ActedInTheMiddle seen = CutAndInTheMiddle(
+        script, [&](FormConverting&) { ASSERT_TRUE(QDir().mkpath(output + "/inside")); });
     ASSERT_GE(seen.running, 0) << "a folder made";
     EXPECT_EQ(seen.closed, QStringList());
     EXPECT_TRUE(script.Done());
@@ -422,7 +420,7 @@ TEST_F(CutJobE2E, AFolderMadeAtTheOutputWhileTheJobRunsIsNamedAsTheReason) {
     EXPECT_TRUE(script.seen[0].text.contains("Is a directory")) << text;
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QFileInfo(output).fileName()});
+              QStringList{"lasting clip-1.mp4"});
     EXPECT_EQ(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"inside"});
 }
