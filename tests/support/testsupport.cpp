@@ -424,7 +424,12 @@ QByteArray FileDigest(const QString& path) {
     return hash.result();
 }
 
-QStringList ChildProcessIds(const QString& name, qint64 parent, bool withZombies) {
+namespace {
+
+// The ids of the processes named `name` whose parent is `parent` and whose state
+// (as /proc/<pid>/stat gives it: "R", "S", "Z" ...) `counts` takes.
+QStringList ChildrenInState(const QString& name, qint64 parent,
+                            const std::function<bool(const QString&)>& counts) {
     QStringList ids;
     const QString parentId = QString::number(parent);
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -437,12 +442,52 @@ QStringList ChildProcessIds(const QString& name, qint64 parent, bool withZombies
         const qsizetype close = text.lastIndexOf(')');
         const QString comm = text.mid(text.indexOf('(') + 1, close - text.indexOf('(') - 1);
         const QStringList rest = text.mid(close + 2).split(' ');
-        if (comm == name && rest.size() > 1 && rest[1] == parentId &&
-            (withZombies || rest[0] != "Z")) {
+        if (comm == name && rest.size() > 1 && rest[1] == parentId && counts(rest[0])) {
             ids << pid;
         }
     }
     return ids;
+}
+
+}  // namespace
+
+QStringList ChildProcessIds(const QString& name, qint64 parent, bool withZombies) {
+    return ChildrenInState(
+        name, parent, [withZombies](const QString& state) { return withZombies || state != "Z"; });
+}
+
+bool MakeLastingClip(const QString& path, QString* error) {
+    if (QFileInfo(path).isFile()) {
+        return true;
+    }
+    ClipSpec spec;
+    spec.seconds = kLastingClipSeconds;
+    return MakeClip(path, spec, error);
+}
+
+QString LastingJobOptions() {
+    return QString("-vcodec libx264 -vpre libx264-veryfast -s %1x%2 -acodec aac")
+        .arg(kLastingJobWidth)
+        .arg(kLastingJobHeight);
+}
+
+QString RunningFfmpeg(qint64 parent) {
+    // Running, sleeping or waiting on the disk: not ended, not a zombie, not stopped.
+    return ChildrenInState(
+               "ffmpeg", parent,
+               [](const QString& state) { return state == "R" || state == "S" || state == "D"; })
+        .value(0);
+}
+
+QString AwaitRunningFfmpeg(qint64 parent, const std::function<bool()>& giveUp, int timeoutMs) {
+    QString id;
+    WaitFor(
+        [&] {
+            id = RunningFfmpeg(parent);
+            return !id.isEmpty() || (giveUp && giveUp());
+        },
+        timeoutMs);
+    return id;
 }
 
 int ChildProcesses(const QString& name, bool withZombies) {

@@ -128,6 +128,28 @@ int ChildProcesses(const QString& name, bool withZombies = false);
 // ChildProcesses counts them.
 QStringList ChildProcessIds(const QString& name, qint64 parent, bool withZombies = false);
 
+// A job that lasts: the lasting clip converted to H.264 at a large picture size
+// takes seconds on any machine (a few on a fast idle one, far longer on a
+// loaded one), so a test that acts during a job finds it running when it acts.
+// The clip itself is small and quick to make, and a job stopped early costs
+// little.
+constexpr double kLastingClipSeconds = 30;
+constexpr int kLastingJobWidth = 1920;
+constexpr int kLastingJobHeight = 1080;
+// Makes the lasting clip (320 x 240, with sound) at `path` unless it is there.
+bool MakeLastingClip(const QString& path, QString* error = nullptr);
+// The encoder's option string of the job: the x264 preset the cutting program
+// uses, at kLastingJobWidth x kLastingJobHeight.
+QString LastingJobOptions();
+
+// The id of the ffmpeg started by `parent` that runs (a live process: neither
+// ended nor a zombie); empty when there is none.
+QString RunningFfmpeg(qint64 parent);
+// Processes events until an ffmpeg started by `parent` runs, `giveUp` holds or
+// `timeoutMs` ran out; gives its id, or empty.
+QString AwaitRunningFfmpeg(qint64 parent, const std::function<bool()>& giveUp = {},
+                           int timeoutMs = 120000);
+
 // A folder of the test's own as the runtime folder (TMPDIR) while it lives: the
 // single-instance sockets made meanwhile, by the test or the programs it starts
 // with that folder, meet no other program's.

@@ -26,6 +26,7 @@
 #include "fendrel/cutcommand.h"
 #include "fendrel/formmain.h"
 #include "fendrelwindow.h"
+#include "lastingjob.h"
 #include "media/media.h"
 #include "modalscript.h"
 #include "output/formconverting.h"
@@ -55,6 +56,16 @@ std::vector<const output::TargetCommand*> OneCommandPerKind() {
         }
     }
     return out;
+}
+
+// The first command of the format menu for the kind `key` ("mp3").
+const output::TargetCommand* KindWithKey(const char* key) {
+    for (const output::TargetCommand* kind : OneCommandPerKind()) {
+        if (QString(kind->key) == key) {
+            return kind;
+        }
+    }
+    return nullptr;
 }
 
 class CutJobE2E : public ::testing::Test {
@@ -124,9 +135,12 @@ class CutJobE2E : public ::testing::Test {
         Button("btnSetEnd")->click();
         return form_->Vars().SelLengthTenths / 10;
     }
-    // A settings step: the output folder, stream copy or the kind, then OK.
-    std::function<void(FormVideoFormat&)> Choose(const output::TargetCommand* kind) {
-        return [this, kind](FormVideoFormat& d) {
+    // A settings step: the output folder, stream copy or the kind, `adjust`'s
+    // changes, then OK.
+    std::function<void(FormVideoFormat&)> Choose(
+        const output::TargetCommand* kind,
+        const std::function<void(FormVideoFormat&)>& adjust = {}) {
+        return [this, kind, adjust](FormVideoFormat& d) {
             d.TextFolder->setText(out_.path());
             if (kind == nullptr) {
                 d.Option1->setChecked(true);
@@ -134,38 +148,34 @@ class CutJobE2E : public ::testing::Test {
                 d.Option2->setChecked(true);
                 d.FormatCommand(QString::fromUtf8(kind->caption), kind->id);
             }
+            if (adjust) {
+                adjust(d);
+            }
             d.BtnOK->click();
         };
     }
-    QString OutputPath() const { return app::OutFolder + app::OutName + "." + app::OutExt; }
-    // A longer and larger clip, so that a job of it still runs when the test acts.
-    static QString LongClip() {
-        const QString big = clipDir_->path() + "/long clip.mp4";
-        testsupport::ClipSpec spec;
-        spec.seconds = 30;
-        spec.width = 1280;
-        spec.height = 720;
-        if (!QFile::exists(big)) {
-            EXPECT_TRUE(testsupport::MakeClip(big, spec));
-        }
-        return big;
+    // The settings step of a job that lasts (testsupport::LastingJobOptions).
+    std::function<void(FormVideoFormat&)> ChooseLasting() {
+        return Choose(KindWithKey("mp4h264"), PickLastingJobSize);
     }
-    // Cuts the whole of `clip` to the first kind and, once the progress dialog
-    // shows the job running, acts on the dialog; returns when the Cut button's
-    // work is over. Gives how many ffmpeg ran when it acted; -1: it never did.
-    int CutAndInTheMiddle(const QString& clip, const std::function<void(FormConverting&)>& act) {
-        Open(clip);  // the whole clip stays marked
-        ModalScript script;
-        script.On<FormVideoFormat>(Choose(OneCommandPerKind()[0]));
-        int running = -1;
-        script.Watch<FormConverting>([&](FormConverting& d) {
-            if (running < 0 && !d.Text1->text().isEmpty()) {
-                running = testsupport::ChildProcesses("ffmpeg");
-                act(d);
-            }
-        });
+    QString OutputPath() const { return app::OutFolder + app::OutName + "." + app::OutExt; }
+    // The clip of a job that lasts (testsupport::MakeLastingClip).
+    static QString LastingClip() {
+        const QString path = clipDir_->path() + "/lasting clip.mp4";
+        QString error;
+        EXPECT_TRUE(testsupport::MakeLastingClip(path, &error)) << error.toStdString();
+        return path;
+    }
+    // Opens the lasting clip (the whole of it stays marked), presses Cut and acts
+    // on the progress dialog once the job's ffmpeg runs (ActWhileFfmpegRuns);
+    // `script` has the settings step (ChooseLasting) and what follows. Returns
+    // when the Cut button's work is over.
+    ActedInTheMiddle CutAndInTheMiddle(ModalScript& script,
+                                       const std::function<void(FormConverting&)>& act) {
+        Open(LastingClip());
+        const auto seen = ActWhileFfmpegRuns(script, act);
         Button("btnCut")->click();
-        return running;
+        return *seen;
     }
 
     static QTemporaryDir* clipDir_;
@@ -260,17 +270,19 @@ TEST_F(CutJobE2E, ProgressAndTheCompletionNoticeOfAConversion) {
 }
 
 TEST_F(CutJobE2E, StopLeavesNoFileAndNoFfmpeg) {
-    const QString big = LongClip();
-    const QByteArray before = testsupport::FileDigest(big);
-    const int runningBeforeStop =
-        CutAndInTheMiddle(big, [](FormConverting& d) { d.BtnStop->click(); });
-    ASSERT_GE(runningBeforeStop, 0) << "stopped";
-    EXPECT_EQ(runningBeforeStop, 1);
+    const QByteArray before = testsupport::FileDigest(LastingClip());
+    ModalScript script;
+    script.On<FormVideoFormat>(ChooseLasting());
+    const ActedInTheMiddle seen =
+        CutAndInTheMiddle(script, [](FormConverting& d) { d.BtnStop->click(); });
+    ASSERT_GE(seen.running, 0) << "stopped";
+    EXPECT_EQ(seen.running, 1);
+    EXPECT_EQ(seen.closed, QStringList());
     EXPECT_TRUE(app::JobCancelled);
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg"), 0);
     EXPECT_FALSE(QFileInfo::exists(OutputPath()));
     EXPECT_TRUE(QDir(out_.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_EQ(testsupport::FileDigest(big), before);
+    EXPECT_EQ(testsupport::FileDigest(LastingClip()), before);
 }
 
 TEST_F(CutJobE2E, RefusedOutputReopensTheSettingsWithConversion) {
@@ -389,6 +401,30 @@ TEST_F(CutJobE2E, ARefusedSaveNamesTheReason) {
     }
 }
 
+// A folder made at the output's path while ffmpeg runs: the output cannot take
+// that name once ffmpeg ended, and the message says so in the file system's
+// words; nothing is written and the folder keeps what it holds.
+TEST_F(CutJobE2E, AFolderMadeAtTheOutputWhileTheJobRunsIsNamedAsTheReason) {
+    ModalScript script;
+    script.On<FormVideoFormat>(ChooseLasting());
+    script.Answer();
+    const QString output = out_.path() + "/lasting clip-1.mp4";
+    const ActedInTheMiddle seen = CutAndInTheMiddle(
+        script, [&](FormConverting&) { ASSERT_TRUE(QDir().mkpath(output + "/inside")); });
+    ASSERT_GE(seen.running, 0) << "a folder made";
+    EXPECT_EQ(seen.closed, QStringList());
+    EXPECT_TRUE(script.Done());
+    ASSERT_EQ(script.seen.size(), 1u);
+    const std::string text = script.seen[0].text.toStdString();
+    EXPECT_TRUE(script.seen[0].text.startsWith("Cannot save '" + output + "'")) << text;
+    EXPECT_TRUE(script.seen[0].text.contains("Is a directory")) << text;
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"lasting clip-1.mp4"});
+    EXPECT_EQ(QDir(output).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"inside"});
+}
+
 // Asked to end (here SIGTERM) in the middle of a cut, the program closes its
 // windows: the progress dialog stops the job as its Stop does, the main window
 // unloads, every event loop ends, and nothing is left in the output folder.
@@ -398,24 +434,27 @@ TEST_F(CutJobE2E, TerminationEndsTheJobAsStopDoes) {
     QObject::connect(&termination, &platform::TerminationSignals::Received, &platform::EndProgram);
     bool unloaded = false;
     QObject::connect(form_.get(), &fendrel::FormMain::Unloaded, [&] { unloaded = true; });
-    const QString big = LongClip();
-    const QByteArray before = testsupport::FileDigest(big);
+    const QByteArray before = testsupport::FileDigest(LastingClip());
+    ModalScript script;
+    script.On<FormVideoFormat>(ChooseLasting());
     // Returns once the event loops were told to end.
-    const int runningBefore = CutAndInTheMiddle(big, [](FormConverting&) { ::raise(SIGTERM); });
+    const ActedInTheMiddle seen =
+        CutAndInTheMiddle(script, [](FormConverting&) { ::raise(SIGTERM); });
     // The test's own event loops run again after one turn of the main loop (a
     // timer that ends with the test, should the loop end before it fires).
     const QObject turn;
     QTimer::singleShot(0, &turn, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
 
-    ASSERT_GE(runningBefore, 0) << "signalled";
-    EXPECT_EQ(runningBefore, 1);
+    ASSERT_GE(seen.running, 0) << "signalled";
+    EXPECT_EQ(seen.running, 1);
+    EXPECT_EQ(seen.closed, QStringList());
     EXPECT_TRUE(app::JobCancelled);
     EXPECT_TRUE(unloaded);
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
     EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
-    EXPECT_EQ(testsupport::FileDigest(big), before);
+    EXPECT_EQ(testsupport::FileDigest(LastingClip()), before);
 }
 
 // A source that lost half of itself between its opening and OK: the job cuts
@@ -503,12 +542,7 @@ TEST_F(CutJobE2E, SoundOutputsAreSaved) {
     spec.seconds = 6;
     spec.width = 0;
     ASSERT_TRUE(testsupport::MakeClip(sound, spec));
-    const output::TargetCommand* mp3 = nullptr;
-    for (const output::TargetCommand* kind : OneCommandPerKind()) {
-        if (QString(kind->key) == "mp3") {
-            mp3 = kind;
-        }
-    }
+    const output::TargetCommand* mp3 = KindWithKey("mp3");
     ASSERT_NE(mp3, nullptr);
     for (const auto& [source, kind] :
          {std::pair{sound, static_cast<const output::TargetCommand*>(nullptr)},

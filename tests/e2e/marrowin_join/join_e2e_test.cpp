@@ -24,6 +24,7 @@
 
 #include "closeprogress.h"
 #include "common/programstate.h"
+#include "lastingjob.h"
 #include "marrowin/formmain.h"
 #include "marrowin/joincommand.h"
 #include "marrowinwindow.h"
@@ -243,9 +244,11 @@ class JoinE2E : public ::testing::Test {
         form_->RunCommand(ID_ADDFILES);
         ASSERT_EQ(form_->RowCount(), paths.size());
     }
-    // The settings step: the output folder, stream copy or the kind, then Join Now.
-    std::function<void(FormVideoFormat&)> Choose(const char* kind) {
-        return [this, kind](FormVideoFormat& d) {
+    // The settings step: the output folder, stream copy or the kind, `adjust`'s
+    // changes, then Join Now.
+    std::function<void(FormVideoFormat&)> Choose(
+        const char* kind, const std::function<void(FormVideoFormat&)>& adjust = {}) {
+        return [this, kind, adjust](FormVideoFormat& d) {
             d.TextFolder->setText(out_.path());
             if (kind == nullptr) {
                 d.Option1->setChecked(true);
@@ -254,6 +257,9 @@ class JoinE2E : public ::testing::Test {
                 const output::TargetCommand* command = CommandOf(kind);
                 ASSERT_NE(command, nullptr) << kind;
                 d.FormatCommand(QString::fromUtf8(command->caption), command->id);
+            }
+            if (adjust) {
+                adjust(d);
             }
             d.BtnJoin->click();
         };
@@ -290,6 +296,32 @@ class JoinE2E : public ::testing::Test {
 QTemporaryDir* JoinE2E::clipDir_ = nullptr;
 QStringList JoinE2E::same_;
 QStringList JoinE2E::mixed_;
+
+// Stop in the middle of a converting join: no file is left in the output
+// folder, no ffmpeg runs on, and the parts are unchanged.
+TEST_F(JoinE2E, StopLeavesNoFileAndNoFfmpeg) {
+    const QStringList parts{clipDir_->filePath("lasting a.mp4"),
+                            clipDir_->filePath("lasting b.mp4")};
+    QString error;
+    ASSERT_TRUE(testsupport::MakeLastingClip(parts[0], &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::exists(parts[1]) || QFile::copy(parts[0], parts[1]));
+    const QByteArray before = testsupport::FileDigest(parts[0]);
+    Add(parts);
+    ModalScript script;
+    script.On<FormVideoFormat>(Choose("mp4h264", PickLastingJobSize));  // with the usual quality
+    const auto seen = ActWhileFfmpegRuns(script, [](FormConverting& d) { d.BtnStop->click(); });
+    form_->RunCommand(ID_JOINTB);
+    ASSERT_GE(seen->running, 0) << "stopped";
+    EXPECT_EQ(seen->running, 1);
+    EXPECT_EQ(seen->closed, QStringList());
+    EXPECT_TRUE(app::JobCancelled);
+    EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 0);
+    EXPECT_EQ(QDir(out_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+    for (const QString& part : parts) {
+        EXPECT_EQ(testsupport::FileDigest(part), before) << part.toStdString();
+    }
+}
 
 TEST_F(JoinE2E, StreamCopyOfOneFormatKeepsEveryFrameInOrder) {
     QList<QByteArray> before;

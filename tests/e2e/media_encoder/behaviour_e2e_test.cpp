@@ -208,8 +208,9 @@ TEST_F(EncoderBehaviour, FailedJobsReportFfmpegsTextAndLeaveNoFile) {
 }
 
 TEST_F(EncoderBehaviour, StopEndsTheJobAndLeavesNothing) {
-    const QString big =
-        Clip(*dir_, "big.mp4", {.seconds = 20, .width = 640, .height = 480, .audio = true});
+    const QString lasting = dir_->filePath("lasting.mp4");
+    QString error;
+    ASSERT_TRUE(testsupport::MakeLastingClip(lasting, &error)) << error.toStdString();
     const QString output = Out("stopped.mkv");
     {
         QFile f(output);
@@ -218,18 +219,14 @@ TEST_F(EncoderBehaviour, StopEndsTheJobAndLeavesNothing) {
     }
     media::FfmpegEncoder enc;
     ASSERT_TRUE(enc.LoadLibraries(""));
-    const int task = enc.AddInput(big, "");
-    ASSERT_EQ(enc.SetOutput(task, output, "-vcodec libx264 -vpre libx264-veryslow -vb 2000k"),
-              task);
-    int progress = 0;
+    const int task = enc.AddInput(lasting, "");
+    ASSERT_EQ(enc.SetOutput(task, output, testsupport::LastingJobOptions()), task);
     int finished = 0;
-    QObject::connect(&enc, &media::Encoder::Progress, [&](Int64Pair, Int64Pair pos, Int64Pair) {
-        progress += pos.ToInt64() > 0 ? 1 : 0;
-    });
     QObject::connect(&enc, &media::Encoder::TaskFinished, [&] { ++finished; });
     enc.Start();
-    ASSERT_TRUE(testsupport::WaitFor([&] { return progress > 0 || finished > 0; }, 120000));
-    ASSERT_EQ(finished, 0) << enc.LastError().toStdString();
+    const QString ffmpeg =
+        testsupport::AwaitRunningFfmpeg(::getpid(), [&] { return finished > 0; });
+    ASSERT_FALSE(ffmpeg.isEmpty()) << enc.LastError().toStdString();
     EXPECT_EQ(testsupport::ChildProcesses("ffmpeg", true), 1);
     // The output being written has no name yet.
     EXPECT_EQ(Leftovers(out_->path(), {"stopped.mkv"}), QStringList());

@@ -25,20 +25,14 @@ namespace encodertest {
 namespace {
 
 constexpr int kLongWaitMs = 600000;
-// A conversion that runs for minutes on the long clip.
-constexpr char kSlowOptions[] = "-vcodec libx264 -vpre libx264-veryslow -acodec aac";
 
 class JobEnd : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
         ASSERT_TRUE(dir_->isValid());
-        testsupport::ClipSpec longer;
-        longer.seconds = 30;
-        longer.width = 640;
-        longer.height = 480;
         QString e;
-        ASSERT_TRUE(testsupport::MakeClip(Long(), longer, &e)) << e.toStdString();
+        ASSERT_TRUE(testsupport::MakeLastingClip(Long(), &e)) << e.toStdString();
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -52,29 +46,25 @@ class JobEnd : public ::testing::Test {
         return folder;
     }
 
-    // Starts the job host on a slow conversion of the long clip into
-    // `folder`/cut.mp4 and waits until the job runs.
+    // Starts the job host on a job that lasts (testsupport::LastingJobOptions),
+    // from the long clip into `folder`/cut.mp4, and waits until its ffmpeg runs.
     void StartHost(QProcess& host, const QString& folder, bool named) {
-        QStringList args{Long(), "", folder + "/cut.mp4", kSlowOptions};
+        QStringList args{Long(), "", folder + "/cut.mp4", testsupport::LastingJobOptions()};
         if (named) {
             args.prepend("--named");
         }
         host.start(KV_JOB_HOST, args);
         ASSERT_TRUE(host.waitForStarted());
-        QByteArray said;
-        ASSERT_TRUE(testsupport::WaitFor(
-            [&] {
-                said += host.readAllStandardOutput();
-                return said.contains("running") || host.state() == QProcess::NotRunning;
-            },
-            kLongWaitMs));
-        ASSERT_EQ(host.state(), QProcess::Running) << host.readAllStandardError().toStdString();
+        const QString ffmpeg = testsupport::AwaitRunningFfmpeg(
+            host.processId(), [&] { return host.state() == QProcess::NotRunning; }, kLongWaitMs);
+        ASSERT_FALSE(ffmpeg.isEmpty()) << host.readAllStandardError().toStdString();
     }
 
     // Sends `signal` to the running host and waits until it and its ffmpeg are gone.
     void EndHost(QProcess& host, int signal) {
         const QStringList ffmpeg = testsupport::ChildProcessIds("ffmpeg", host.processId());
         ASSERT_EQ(ffmpeg.size(), 1);
+        ASSERT_EQ(testsupport::RunningFfmpeg(host.processId()), ffmpeg[0]);
         ::kill(static_cast<pid_t>(host.processId()), signal);
         ASSERT_TRUE(host.waitForFinished(kLongWaitMs));
         EXPECT_TRUE(

@@ -1,6 +1,6 @@
 // Runs one encoder job: job_host [--named] <input> <input options> <output> <options>.
-// Prints "running" once the job reports progress, and "finished" at its end
-// (the failure message goes to the error output). SIGTERM, SIGHUP and SIGINT
+// Prints "finished" at the job's end (the failure message goes to the error
+// output). SIGTERM, SIGHUP and SIGINT
 // end it as they end the programs: the job stops, then the program exits.
 // --named writes through a named temporary file, as on file systems without
 // unnamed files.
@@ -37,14 +37,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(encoder.LastError()));
         return 4;
     }
-    bool told = false;
-    QObject::connect(&encoder, &media::Encoder::Progress, [&told] {
-        if (!told) {
-            told = true;
-            std::printf("running\n");
-            std::fflush(stdout);
-        }
-    });
     QObject::connect(&encoder, &media::Encoder::TaskFinished,
                      [&app](int, bool, bool error, const QString& message) {
                          std::printf("finished\n");
