@@ -28,6 +28,10 @@ struct StreamFacts {
     double frameRateValue = 0.0;
     int channels = 0;
     int sampleRate = 0;
+    // What the container's edit list leaves out before the stream's start
+    // although it is stored: whole pictures of a video stream, samples of an
+    // audio stream (an encoder's priming shows here too); 0 when nothing is.
+    int64_t hiddenAtStart = 0;
 };
 
 struct MediaFacts {
