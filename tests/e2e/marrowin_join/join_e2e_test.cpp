@@ -363,6 +363,8 @@ class JoinE2E : public ::testing::Test {
         ModalScript script;
         const auto closed = CloseProgressWhen(script, "Join Finished!");
         script.On<FormVideoFormat>(Choose(kind));
+        // Refused: the settings stay open after the message; closed, the test fails.
+        script.Watch<FormVideoFormat>([](FormVideoFormat& d) { d.reject(); });
         form_->RunCommand(ID_JOINTB);
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(script.seen.empty()) << script.seen[0].text.toStdString();
@@ -598,6 +600,7 @@ TEST_F(JoinE2E, StreamCopyRefusesPartsAConcatCopySpoils) {
         form_->ClearAll();
         Add(k.parts);
         ModalScript script;
+        const auto joined = CloseProgressWhen(script, "Join Finished!");  // none should
         script.On<FormVideoFormat>(Choose(nullptr));
         script.Answer();
         bool conversionSelected = false;
@@ -616,6 +619,7 @@ TEST_F(JoinE2E, StreamCopyRefusesPartsAConcatCopySpoils) {
                   QString("To use the 'Direct copy stream' function, all video files must be same "
                           "format\n") +
                       k.difference);
+        EXPECT_EQ(joined->closed, 0);
         EXPECT_TRUE(conversionSelected);
         EXPECT_TRUE(stillOpen);
         EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(", ").toStdString();
