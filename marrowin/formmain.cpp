@@ -418,8 +418,12 @@ QString FormMain::RowText(int row, int column) const {
 }
 
 QVariant FormMain::RowTag(int row) const {
+    return RowData(row, kTagRole);
+}
+
+QVariant FormMain::RowData(int row, int role) const {
     const QTreeWidgetItem* item = listView1_->topLevelItem(row);
-    return item ? item->data(ColFileName, kTagRole) : QVariant();
+    return item ? item->data(ColFileName, role) : QVariant();
 }
 
 double FormMain::ListedSeconds() const {
@@ -510,6 +514,8 @@ void FormMain::AddFileToList(const QString& path) {
 
     auto* item = new QTreeWidgetItem(listView1_);
     item->setText(ColFileName, path);
+    item->setData(ColFileName, kSampleRateRole, decoder.AudioSampleRate(audio));
+    item->setData(ColFileName, kStartHiddenRole, decoder.StartHidden());
     currentItem_ = item;
     for (int c = 1; c < kColumnCount; ++c) {
         item->setTextAlignment(c, kColumns[c].alignment | Qt::AlignVCenter);
@@ -663,15 +669,17 @@ void FormMain::Move(int delta) {
         return;
     }
     QTreeWidgetItem* other = listView1_->topLevelItem(j);
-    // The two rows exchange their eight texts and their Tag.
+    // The two rows exchange their eight texts, their Tag and their unseen data.
     for (int c = 0; c < kColumnCount; ++c) {
         const QString text = item->text(c);
         item->setText(c, other->text(c));
         other->setText(c, text);
     }
-    const QVariant tag = item->data(ColFileName, kTagRole);
-    item->setData(ColFileName, kTagRole, other->data(ColFileName, kTagRole));
-    other->setData(ColFileName, kTagRole, tag);
+    for (const int role : {kTagRole, kSampleRateRole, kStartHiddenRole}) {
+        const QVariant data = item->data(ColFileName, role);
+        item->setData(ColFileName, role, other->data(ColFileName, role));
+        other->setData(ColFileName, role, data);
+    }
     item->setSelected(false);
     other->setSelected(true);
     listView1_->setCurrentItem(other, 0, QItemSelectionModel::NoUpdate);

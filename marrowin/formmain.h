@@ -32,6 +32,11 @@ namespace marrowin {
 
 // The item data role of column 0 that holds a row's Tag.
 inline constexpr int kTagRole = Qt::UserRole;
+// Roles of column 0 that keep, unseen, what a stream-copy join also compares:
+// the audio stream's sample rate and whether the file's edit list hides part
+// of its start (see media::Decoder).
+inline constexpr int kSampleRateRole = Qt::UserRole + 1;
+inline constexpr int kStartHiddenRole = Qt::UserRole + 2;
 
 // The media component, handed in so that tests can script it. The player belongs to
 // the preview window.
@@ -83,6 +88,8 @@ class FormMain : public QMainWindow {
     int RowCount() const;
     QString RowText(int row, int column) const;
     QVariant RowTag(int row) const;
+    // A row's data of column 0 in `role` (kTagRole, kSampleRateRole ...).
+    QVariant RowData(int row, int role) const;
     // The sum of the listed files' durations in seconds (their tags).
     double ListedSeconds() const;
     // The row the single-row commands (Play, Move Up, Move Down) act on: the current

@@ -22,7 +22,8 @@ std::vector<output::JoinRow> JoinRowsOf(const FormMain& main) {
     for (int i = 0; i < count; ++i) {
         rows.push_back({main.RowText(i, ColFileName), main.RowText(i, ColType),
                         main.RowText(i, ColVideoSize), main.RowText(i, ColVideoCodec),
-                        main.RowText(i, ColAudioCodec)});
+                        main.RowText(i, ColAudioCodec), main.RowData(i, kSampleRateRole).toInt(),
+                        main.RowData(i, kStartHiddenRole).toBool()});
     }
     return rows;
 }

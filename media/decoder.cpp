@@ -2,6 +2,15 @@
 
 namespace media {
 
+namespace {
+
+// The most sound an encoder puts before a stream's start for its own sake
+// (AAC priming: 1024 samples from ffmpeg, 2112 from other encoders), which
+// an edit list then hides as it should.
+constexpr int64_t kPrimingSamples = 2112;
+
+}  // namespace
+
 bool LavDecoder::Open(const QString& path) {
     facts_.reset();
     QString error;
@@ -55,6 +64,11 @@ int LavDecoder::AudioChannels(int stream) const {
     return s ? s->channels : 0;
 }
 
+int LavDecoder::AudioSampleRate(int stream) const {
+    const StreamFacts* s = StreamOf(stream, StreamFacts::Kind::Audio);
+    return s ? s->sampleRate : 0;
+}
+
 int LavDecoder::VideoStreamCount() const {
     return facts_ ? facts_->videoCount : 0;
 }
@@ -65,6 +79,15 @@ Int64Pair LavDecoder::FileSize() const {
 
 Int64Pair LavDecoder::Duration() const {
     return Int64Pair::FromInt64(facts_ ? facts_->durationUs : 0);
+}
+
+bool LavDecoder::StartHidden() const {
+    if (!facts_) {
+        return false;
+    }
+    const StreamFacts* video = facts_->Video();
+    const StreamFacts* audio = facts_->Audio();
+    return (video && video->hiddenAtStart > 0) || (audio && audio->hiddenAtStart > kPrimingSamples);
 }
 
 std::unique_ptr<Decoder> CreateDecoder() {

@@ -23,9 +23,11 @@ class LavDecoder : public Decoder {
     QString VideoCodecName(int stream) const override;
     QString AudioCodecName(int stream) const override;
     int AudioChannels(int stream) const override;
+    int AudioSampleRate(int stream) const override;
     int VideoStreamCount() const override;
     Int64Pair FileSize() const override;
     Int64Pair Duration() const override;
+    bool StartHidden() const override;
 
     // Everything the last successful open found; nothing after Close.
     const std::optional<MediaFacts>& Facts() const { return facts_; }

@@ -40,9 +40,16 @@ class Decoder {
     virtual QString VideoCodecName(int stream) const = 0;
     virtual QString AudioCodecName(int stream) const = 0;
     virtual int AudioChannels(int stream) const = 0;
+    virtual int AudioSampleRate(int stream) const = 0;  // Hz; 0 when unknown
     virtual int VideoStreamCount() const = 0;
     virtual Int64Pair FileSize() const = 0;  // bytes
     virtual Int64Pair Duration() const = 0;  // microseconds; measured where the header lacks it
+    // True when the container's edit list hides whole pictures of the video
+    // stream, or more of the audio stream than an encoder's priming, before
+    // the file's start: a player starts later than what is stored, a
+    // stream-copy join of such files does not (it shows them, or its sound
+    // runs ahead of its pictures).
+    virtual bool StartHidden() const = 0;
 };
 
 // Why a task failed, where the caller can offer a way out.

@@ -117,7 +117,34 @@ int RotationOf(const AVStream* st) {
     return 0;
 }
 
-StreamFacts FactsOf(const AVStream* st) {
+// What the edit list of `st` hides before its start (StreamFacts::hiddenAtStart),
+// from the index the demuxer built while reading the header (MP4 and
+// QuickTime): the packets it will drop are flagged there, and those before the
+// start come first, with times below 0. Nothing is read from the file.
+int64_t HiddenAtStart(AVStream* st) {
+    const AVCodecParameters* par = st->codecpar;
+    const bool audio = par->codec_type == AVMEDIA_TYPE_AUDIO;
+    const int count = avformat_index_get_entries_count(st);
+    int64_t hidden = 0;
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* e = avformat_index_get_entry(st, i);
+        if (e->timestamp >= 0) {
+            break;
+        }
+        if (!(e->flags & AVINDEX_DISCARD_FRAME)) {
+            continue;
+        }
+        if (!audio) {
+            ++hidden;
+        } else if (i + 1 < count && par->sample_rate > 0) {
+            const int64_t length = avformat_index_get_entry(st, i + 1)->timestamp - e->timestamp;
+            hidden += av_rescale_q(length, st->time_base, AVRational{1, par->sample_rate});
+        }
+    }
+    return hidden;
+}
+
+StreamFacts FactsOf(AVStream* st) {
     StreamFacts f;
     const AVCodecParameters* par = st->codecpar;
     f.codec = QString::fromUtf8(avcodec_get_name(par->codec_id));
@@ -139,6 +166,9 @@ StreamFacts FactsOf(const AVStream* st) {
         f.kind = StreamFacts::Kind::Audio;
         f.channels = par->ch_layout.nb_channels;
         f.sampleRate = par->sample_rate;
+    }
+    if (f.kind != StreamFacts::Kind::Other) {
+        f.hiddenAtStart = HiddenAtStart(st);
     }
     return f;
 }
@@ -287,7 +317,7 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
     MediaFacts facts;
     facts.formatName = QString::fromUtf8(ctx->iformat->name);
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
-        const AVStream* st = ctx->streams[i];
+        AVStream* st = ctx->streams[i];
         StreamFacts f = FactsOf(st);
         const bool picture = st->disposition & AV_DISPOSITION_ATTACHED_PIC;
         f.attachedPicture = f.kind == StreamFacts::Kind::Video && picture;

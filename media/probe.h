@@ -31,6 +31,10 @@ struct StreamFacts {
     // A picture stored with the file (an album's cover): one still picture,
     // not a moving one.
     bool attachedPicture = false;
+    // What the container's edit list leaves out before the stream's start
+    // although it is stored: whole pictures of a video stream, samples of an
+    // audio stream (an encoder's priming shows here too); 0 when nothing is.
+    int64_t hiddenAtStart = 0;
 };
 
 struct MediaFacts {

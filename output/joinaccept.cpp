@@ -24,8 +24,9 @@ bool PrepareJoinJob(FormVideoFormat& dlg, const std::vector<JoinRow>& rows) {
 
     const JoinJob job = BuildJoinJob(choices, rows, DialogTargetPixels(dlg));
     if (job.notSameFormat) {
+        // The designed sentence, then what differs.
         QMessageBox::information(&dlg, QString::fromLatin1(kNotSameFormatTitle),
-                                 QString::fromLatin1(kNotSameFormatText));
+                                 QString::fromLatin1(kNotSameFormatText) + "\n" + job.difference);
         dlg.Option2->setChecked(true);
         return false;
     }

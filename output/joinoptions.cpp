@@ -29,6 +29,10 @@ bool SameText(const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
 }
 
+QString FileName(const QString& path) {
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 }  // namespace
 
 void SmallestListVideoSize(const std::vector<JoinRow>& rows, int32_t& pixels, QString& sizePiece) {
@@ -63,15 +67,48 @@ void SmallestListVideoSize(const std::vector<JoinRow>& rows, int32_t& pixels, QS
 }
 
 bool ListHasSameFormat(const std::vector<JoinRow>& rows) {
-    for (size_t i = 1; i < rows.size(); ++i) {
-        const JoinRow& a = rows[i - 1];
+    return !FirstFormatDifference(rows);
+}
+
+std::optional<QString> FirstFormatDifference(const std::vector<JoinRow>& rows) {
+    if (rows.size() < 2) {
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
         const JoinRow& b = rows[i];
-        if (!SameText(a.type, b.type) || !SameText(a.videoSize, b.videoSize) ||
-            !SameText(a.videoCodec, b.videoCodec) || !SameText(a.audioCodec, b.audioCodec)) {
-            return false;
+        if (b.startHidden) {
+            return FileName(b.path) +
+                   QStringLiteral(": its edit list hides pictures or sound before its start");
+        }
+        if (i == 0) {
+            continue;
+        }
+        const JoinRow& a = rows[i - 1];
+        // Both files with what each has, "none" for nothing.
+        auto differ = [&a, &b](const QString& x, const QString& y, const QString& unit) {
+            auto value = [&unit](const QString& v) {
+                return v.isEmpty() ? QStringLiteral("none") : v + unit;
+            };
+            return FileName(a.path) + ": " + value(x) + ", " + FileName(b.path) + ": " + value(y);
+        };
+        if (!SameText(a.type, b.type)) {
+            return differ(a.type, b.type, {});
+        }
+        if (!SameText(a.videoSize, b.videoSize)) {
+            return differ(a.videoSize, b.videoSize, {});
+        }
+        if (!SameText(a.videoCodec, b.videoCodec)) {
+            return differ(a.videoCodec, b.videoCodec, {});
+        }
+        if (!SameText(a.audioCodec, b.audioCodec)) {
+            return differ(a.audioCodec, b.audioCodec, {});
+        }
+        if (a.sampleRate != b.sampleRate) {
+            auto rate = [](int hz) { return hz > 0 ? QString::number(hz) : QString(); };
+            return differ(rate(a.sampleRate), rate(b.sampleRate), QStringLiteral(" Hz"));
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<QString> ProposeJoinName(const QString& firstPath) {
@@ -88,8 +125,9 @@ JoinJob BuildJoinJob(const OutputChoices& choices, const std::vector<JoinRow>& r
     JoinJob job;
     job.targetPixels = targetPixels;
     if (choices.streamCopy) {
-        if (!ListHasSameFormat(rows)) {
+        if (const auto difference = FirstFormatDifference(rows)) {
             job.notSameFormat = true;
+            job.difference = *difference;
             return job;
         }
         // Nothing of the conversion settings enters a stream copy.

@@ -22,6 +22,9 @@ struct JoinRow {
     QString videoSize;   // "Video Size": width, " X ", height ("640 X 480")
     QString videoCodec;  // "Video Codec"
     QString audioCodec;  // "Audio Codec"
+    // Kept with the row, not shown: what a stream copy also needs to know.
+    int sampleRate = 0;        // of the audio stream, Hz; 0 without audio
+    bool startHidden = false;  // the file's edit list hides part of its start
 };
 
 // The smallest frame of the list: `pixels` the smallest width times height
@@ -33,9 +36,15 @@ struct JoinRow {
 void SmallestListVideoSize(const std::vector<JoinRow>& rows, int32_t& pixels, QString& sizePiece);
 
 // True when every row agrees with the one before it in type, video size,
-// video codec and audio codec, compared without regard to case. Fewer than
-// two rows give true.
+// video codec and audio codec, compared without regard to case, and in audio
+// sample rate, and no row's edit list hides part of its start (a stream copy
+// would show what it hides). Fewer than two rows give true.
 bool ListHasSameFormat(const std::vector<JoinRow>& rows);
+
+// What keeps the rows from a stream copy, the first in list order, as one line
+// naming the file or the two files and what differs ("a.mp4: 44100 Hz,
+// b.mp4: 48000 Hz"); none when ListHasSameFormat gives true.
+std::optional<QString> FirstFormatDifference(const std::vector<JoinRow>& rows);
 
 // The proposed output name for a join whose first file is `firstPath`: its
 // name without the last extension and "-join"; none when the path has no "."
@@ -44,6 +53,7 @@ std::optional<QString> ProposeJoinName(const QString& firstPath);
 
 struct JoinJob {
     bool notSameFormat = false;  // stream copy chosen, but the files differ: refuse it
+    QString difference;          // with notSameFormat: FirstFormatDifference
     QString jobParams;
     QString outExt;
     int64_t targetPixels = 0;  // the dialog's output pixel count after the build

@@ -40,7 +40,8 @@ inline QString PairText(Int64Pair p) {
 
 // Answers as the real decoder does: what the test set, for the file the last Open
 // read. Before any open, after a failed one and after Close it knows nothing: no
-// streams (-1), no sizes, channels or file size (0), no codecs. A stream index of
+// streams (-1), no sizes, channels, sample rate or file size (0), no codecs, no
+// hidden start. A stream index of
 // the other kind has no size, codec or channels either.
 class FakeDecoder : public media::Decoder {
   public:
@@ -53,6 +54,8 @@ class FakeDecoder : public media::Decoder {
     int audioIndex = 1;  // -1: no audio stream
     int videoCount = 1;
     int channels = 2;
+    int sampleRate = 44100;
+    bool startHidden = false;  // the file's edit list hides part of its start
     QString videoCodec = "h264";
     QString audioCodec = "aac";
     Int64Pair fileSize = Int64Pair::FromInt64(1024 * 1024);
@@ -80,9 +83,11 @@ class FakeDecoder : public media::Decoder {
         return IsAudio(stream) ? audioCodec : QString();
     }
     int AudioChannels(int stream) const override { return IsAudio(stream) ? channels : 0; }
+    int AudioSampleRate(int stream) const override { return IsAudio(stream) ? sampleRate : 0; }
     int VideoStreamCount() const override { return open_ ? videoCount : 0; }
     Int64Pair FileSize() const override { return open_ ? fileSize : Int64Pair{}; }
     Int64Pair Duration() const override { return open_ ? duration : Int64Pair{}; }
+    bool StartHidden() const override { return open_ && startHidden; }
 
   protected:
     bool IsOpen() const { return open_; }

@@ -192,6 +192,106 @@ double SecondsOf(const QString& path) {
     return seconds;
 }
 
+// Runs ffmpeg quietly with `args`; false (with its output in the failure) when it fails.
+bool Ffmpeg(QStringList args) {
+    args.prepend("error");
+    args.prepend("-loglevel");
+    args.prepend("-nostdin");
+    args << "-y";
+    QByteArray out;
+    const int code = testsupport::RunProgram("ffmpeg", args, &out);
+    EXPECT_EQ(code, 0) << out.toStdString();
+    return code == 0;
+}
+
+// What ffprobe reads of the first stream of `selector` ("v:0", "a:0") of
+// `path`: its decoded pictures ("nb_read_frames" with -count_frames) or its
+// length ("duration"); empty when it cannot be read.
+QString ProbedEntry(const QString& path, const QString& selector, const QString& entry) {
+    QStringList args{"-v",     "error",         "-select_streams",
+                     selector, "-show_entries", "stream=" + entry,
+                     "-of",    "csv=p=0",       path};
+    if (entry == "nb_read_frames") {
+        args.prepend("-count_frames");
+    }
+    QByteArray out;
+    if (testsupport::RunProgram("ffprobe", args, &out) != 0) {
+        return {};
+    }
+    // A transport stream's streams are listed once more under its program.
+    return QString::fromUtf8(out).trimmed().section('\n', 0, 0).trimmed();
+}
+
+int DecodedPictures(const QString& path) {
+    bool ok = false;
+    const int n = ProbedEntry(path, "v:0", "nb_read_frames").toInt(&ok);
+    return ok ? n : -1;
+}
+
+// How much longer the sound of `path` lasts than its pictures, in seconds.
+double SoundAheadOfPictures(const QString& path) {
+    return ProbedEntry(path, "a:0", "duration").toDouble() -
+           ProbedEntry(path, "v:0", "duration").toDouble();
+}
+
+// H.264 with B-frames (ffmpeg's edit list covers their delay) and AAC (its
+// priming hidden by the edit list as well), from ffmpeg's test picture and a
+// tone. `extra` goes before the output ("-bf 3 -profile:v high").
+QString MakeMp4(const QString& path, const QString& size, const QString& rate, double seconds,
+                int sampleRate, int gop, const QStringList& extra = {}) {
+    const QString d = QString::number(seconds);
+    QStringList args{"-f",   "lavfi",
+                     "-i",   QString("testsrc=size=%1:rate=%2:duration=%3").arg(size, rate, d),
+                     "-f",   "lavfi",
+                     "-i",   QString("sine=duration=%1:sample_rate=%2").arg(d).arg(sampleRate),
+                     "-c:v", "libx264",
+                     "-g",   QString::number(gop),
+                     "-bf",  "2",
+                     "-c:a", "aac"};
+    args << extra << "-shortest" << path;
+    return Ffmpeg(args) ? path : QString();
+}
+
+// A stream-copy cut of `source` made by the encoder as the cutting program
+// makes it; gives the output path, "" when the job failed.
+QString CopyCut(const QString& source, const QString& output, const QString& start,
+                const QString& length) {
+    auto encoder = media::CreateEncoder();
+    bool done = false;
+    bool error = true;
+    QString message;
+    QObject::connect(encoder.get(), &media::Encoder::TaskFinished,
+                     [&](int, bool, bool failed, const QString& text) {
+                         done = true;
+                         error = failed;
+                         message = text;
+                     });
+    if (!encoder->LoadLibraries(QString()) || encoder->AddInput(source, "") < 0 ||
+        encoder->SetOutput(0, output, "-vcodec copy -acodec copy -ss " + start + " -t " + length) <
+            0) {
+        ADD_FAILURE() << encoder->LastError().toStdString();
+        return {};
+    }
+    encoder->Start();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return done; }, 120000));
+    EXPECT_FALSE(error) << message.toStdString();
+    return done && !error ? output : QString();
+}
+
+// ffmpeg's own stream-copy join of `parts` (its concat demuxer), into `output`.
+bool PlainConcatCopy(const QStringList& parts, const QString& output) {
+    const QString list = output + ".txt";
+    QFile file(list);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    for (const QString& p : parts) {
+        file.write("file '" + p.toUtf8() + "'\n");
+    }
+    file.close();
+    return Ffmpeg({"-f", "concat", "-safe", "0", "-i", list, "-c", "copy", output});
+}
+
 // The format menu's plain command for a kind (no size or rate presets).
 const output::TargetCommand* CommandOf(const char* key) {
     for (const output::TargetCommand& c : output::TargetCommands()) {
@@ -269,6 +369,8 @@ class JoinE2E : public ::testing::Test {
         ModalScript script;
         const auto closed = CloseProgressWhen(script, "Join Finished!");
         script.On<FormVideoFormat>(Choose(kind));
+        // Refused: the settings stay open after the message; closed, the test fails.
+        script.Watch<FormVideoFormat>([](FormVideoFormat& d) { d.reject(); });
         form_->RunCommand(ID_JOINTB);
         EXPECT_TRUE(script.Done());
         EXPECT_TRUE(script.seen.empty()) << script.seen[0].text.toStdString();
@@ -478,6 +580,136 @@ TEST_F(JoinE2E, PartThatLostItsEndAfterListingFailsTheJob) {
         EXPECT_EQ(closed->closed, 0) << what;
         ExpectOutputTooShort(script.seen, "Korvane Marrowin", "12.0");
         EXPECT_TRUE(OutFiles().isEmpty()) << what << ": " << OutFiles().join(", ").toStdString();
+    }
+}
+
+// Parts that agree in the list's four columns but that ffmpeg's stream-copy
+// join spoils: sound of two sample rates (it runs on past the pictures), and
+// parts whose edit lists hide the pictures and sound before their start (the
+// join shows them, a second and more per part). The copy is refused with the
+// files named, conversion is selected and nothing is written.
+TEST_F(JoinE2E, StreamCopyRefusesPartsAConcatCopySpoils) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString dir = files.path();
+    const QString a44 = MakeMp4(dir + "/a44.mp4", "320x240", "25", 10, 44100, 50);
+    const QString a48 = MakeMp4(dir + "/a48.mp4", "320x240", "25", 10, 48000, 50);
+    const QString long_ = MakeMp4(dir + "/long.mp4", "320x240", "25", 30, 44100, 100);
+    // Copies from inside a group of pictures, as "ffmpeg -ss S -i in -c copy" writes them.
+    ASSERT_TRUE(Ffmpeg({"-ss", "5.3", "-i", long_, "-c", "copy", dir + "/e1.mp4"}));
+    ASSERT_TRUE(Ffmpeg({"-ss", "13.7", "-i", long_, "-t", "10", "-c", "copy", dir + "/e2.mp4"}));
+
+    struct Case {
+        const char* what;
+        QStringList parts;
+        std::vector<int> pictures;  // each part's pictures as a player shows them
+        const char* difference;     // the message's second line
+    } cases[] = {
+        {"44.1 and 48 kHz", {a44, a48}, {250, 250}, "a44.mp4: 44100 Hz, a48.mp4: 48000 Hz"},
+        {"hidden starts",
+         {dir + "/e1.mp4", dir + "/e2.mp4"},
+         {617, 252},
+         "e1.mp4: its edit list hides pictures or sound before its start"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        int sum = 0;
+        for (qsizetype i = 0; i < k.parts.size(); ++i) {
+            EXPECT_EQ(DecodedPictures(k.parts[i]), k.pictures[i]) << k.parts[i].toStdString();
+            sum += k.pictures[i];
+        }
+        // ffmpeg's own join of the pair goes wrong: other pictures than the
+        // parts show, or its sound lasts longer than its pictures.
+        const QString plain = dir + "/plain.mp4";
+        ASSERT_TRUE(PlainConcatCopy(k.parts, plain));
+        const int plainPictures = DecodedPictures(plain);
+        const double ahead = SoundAheadOfPictures(plain);
+        std::printf("%s: concat copy %d pictures for %d, sound %.3f s ahead of the pictures\n",
+                    k.what, plainPictures, sum, ahead);
+        EXPECT_TRUE(plainPictures != sum || std::abs(ahead) > 1.0) << plainPictures << " " << ahead;
+        ASSERT_TRUE(QFile::remove(plain));
+
+        form_->ClearAll();
+        Add(k.parts);
+        ModalScript script;
+        const auto joined = CloseProgressWhen(script, "Join Finished!");  // none should
+        script.On<FormVideoFormat>(Choose(nullptr));
+        script.Answer();
+        bool conversionSelected = false;
+        bool stillOpen = false;
+        script.On<FormVideoFormat>([&](FormVideoFormat& d) {
+            conversionSelected = d.Option2->isChecked();
+            stillOpen = d.isVisible();
+            d.reject();
+        });
+        form_->RunCommand(ID_JOINTB);
+        EXPECT_TRUE(script.Done());
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].title, "Not same format");
+        EXPECT_EQ(script.seen[0].icon, QMessageBox::Information);
+        EXPECT_EQ(script.seen[0].text,
+                  QString("To use the 'Direct copy stream' function, all video files must be same "
+                          "format\n") +
+                      k.difference);
+        EXPECT_EQ(joined->closed, 0);
+        EXPECT_TRUE(conversionSelected);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(", ").toStdString();
+    }
+}
+
+// What ffmpeg's stream-copy join does join right still joins by copy: copy
+// cuts of one phone-like file as the cutting program makes them, files whose
+// edit lists only cover the B-frames' delay and the AAC priming, and MPEG
+// transport streams. The output shows every picture of the parts once, and its
+// sound ends with its pictures.
+TEST_F(JoinE2E, StreamCopyJoinsCopyCutsPrimedFilesAndTransportStreams) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString dir = files.path();
+    // As a phone writes it: H.264 High with B-frames, a keyframe a second, AAC
+    // 48 kHz, the index first.
+    const QString phone = MakeMp4(dir + "/phone.mp4", "640x360", "30", 20, 48000, 30,
+                                  {"-pix_fmt", "yuv420p", "-profile:v", "high", "-bf", "3", "-ac",
+                                   "2", "-movflags", "+faststart"});
+    ASSERT_FALSE(phone.isEmpty());
+    const QString cut1 = CopyCut(phone, dir + "/cut one.mp4", "5.3", "6");
+    const QString cut2 = CopyCut(phone, dir + "/cut two.mp4", "12.4", "5");
+    const QString p1 = MakeMp4(dir + "/primed one.mp4", "320x240", "25", 4, 44100, 50);
+    const QString p2 = MakeMp4(dir + "/primed two.mp4", "320x240", "25", 3, 44100, 50);
+    testsupport::ClipSpec spec;
+    spec.keyframeInterval = 25;
+    const QString t1 = dir + "/one.ts";
+    const QString t2 = dir + "/two.ts";
+    spec.seconds = 2;
+    ASSERT_TRUE(testsupport::MakeClip(t1, spec));
+    spec.seconds = 3;
+    ASSERT_TRUE(testsupport::MakeClip(t2, spec));
+
+    struct Case {
+        const char* what;
+        QStringList parts;
+        std::vector<int> pictures;  // each part's
+        int joined;                 // the output's: their sum
+        const char* outName;
+    } cases[] = {
+        {"copy cuts", {cut1, cut2}, {191, 164}, 355, "cut one-join.mp4"},
+        {"ffmpeg's mp4", {p1, p2}, {100, 75}, 175, "primed one-join.mp4"},
+        {"transport streams", {t1, t2}, {50, 75}, 125, "one-join.ts"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (qsizetype i = 0; i < k.parts.size(); ++i) {
+            EXPECT_EQ(DecodedPictures(k.parts[i]), k.pictures[i]) << k.parts[i].toStdString();
+        }
+        form_->ClearAll();
+        Add(k.parts);
+        const QString out = Join(nullptr);
+        ASSERT_FALSE(out.isEmpty());
+        EXPECT_EQ(QFileInfo(out).fileName(), k.outName);
+        EXPECT_EQ(app::JobParams, "-vcodec copy -acodec copy -join");
+        EXPECT_EQ(DecodedPictures(out), k.joined);
+        EXPECT_LT(std::abs(SoundAheadOfPictures(out)), 0.2);
     }
 }
 

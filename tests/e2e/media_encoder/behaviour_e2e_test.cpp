@@ -65,11 +65,12 @@ TEST_F(EncoderBehaviour, DecoderReportsTheFactsOfEachFile) {
         int width, height;
         QString video, audio;
         int channels;
+        int sampleRate;
         double seconds;
     } cases[] = {
-        {av_, 1, 160, 120, "h264", "aac", 2, 3.0},
-        {audio_, 0, 0, 0, "", "aac", 1, 2.0},
-        {video_, 1, 176, 144, "h264", "", 0, 2.0},
+        {av_, 1, 160, 120, "h264", "aac", 2, 44100, 3.0},
+        {audio_, 0, 0, 0, "", "aac", 1, 44100, 2.0},
+        {video_, 1, 176, 144, "h264", "", 0, 0, 2.0},
     };
     for (const auto& c : cases) {
         auto d = media::CreateDecoder();
@@ -84,12 +85,82 @@ TEST_F(EncoderBehaviour, DecoderReportsTheFactsOfEachFile) {
         EXPECT_EQ(d->VideoCodecName(v), c.video);
         EXPECT_EQ(d->AudioCodecName(a), c.audio);
         EXPECT_EQ(d->AudioChannels(a), c.channels);
+        EXPECT_EQ(d->AudioSampleRate(a), c.sampleRate);
+        EXPECT_EQ(d->AudioSampleRate(v), 0);  // not an audio stream
+        EXPECT_FALSE(d->StartHidden());
         EXPECT_EQ(d->FrameWidth(a), 0);  // not a video stream
         EXPECT_EQ(d->FileSize().ToInt64(), QFileInfo(c.path).size());
         EXPECT_NEAR(Int64ToSeconds(d->Duration()), c.seconds, 0.1);
         d->Close();
         EXPECT_EQ(d->VideoStreamIndex(), -1);
         EXPECT_EQ(d->Duration().ToInt64(), 0);
+    }
+}
+
+// What an MP4 edit list hides before the start, read from the index the header
+// gives: nothing but the AAC priming in ffmpeg's own files (B-frames delay
+// the pictures without hiding any) and in the encoder's stream-copy cuts; the
+// pictures from the keyframe before the start and a second of sound in what
+// "ffmpeg -ss S -i in -c copy" writes. Transport streams have no edit list.
+TEST_F(EncoderBehaviour, DecoderTellsWhatAnEditListHidesBeforeTheStart) {
+    const QString source = Out("source.mp4");
+    QByteArray log;
+    ASSERT_EQ(testsupport::RunProgram("ffmpeg",
+                                      {"-nostdin",
+                                       "-loglevel",
+                                       "error",
+                                       "-f",
+                                       "lavfi",
+                                       "-i",
+                                       "testsrc=size=160x120:rate=25:duration=12",
+                                       "-f",
+                                       "lavfi",
+                                       "-i",
+                                       "sine=duration=12:sample_rate=44100",
+                                       "-c:v",
+                                       "libx264",
+                                       "-g",
+                                       "100",
+                                       "-bf",
+                                       "2",
+                                       "-c:a",
+                                       "aac",
+                                       "-shortest",
+                                       source},
+                                      &log),
+              0)
+        << log.toStdString();
+    const QString plainCopy = Out("plain copy.mp4");
+    ASSERT_EQ(testsupport::RunProgram("ffmpeg",
+                                      {"-nostdin", "-loglevel", "error", "-ss", "5.3", "-i", source,
+                                       "-c", "copy", plainCopy},
+                                      &log),
+              0)
+        << log.toStdString();
+    const Job cut = RunOne({source}, Out("cut.mp4"), "-vcodec copy -acodec copy -ss 5.3 -t 4");
+    ASSERT_TRUE(cut.finished && !cut.error) << cut.message.toStdString();
+    const QString ts = Clip(*dir_, "av.ts", {.seconds = 2});
+
+    const struct {
+        QString path;
+        int64_t pictures;  // hidden
+        int64_t samples;   // hidden
+        bool hidden;       // StartHidden
+    } cases[] = {
+        {source, 0, 1024, false},
+        {plainCopy, 33, 44032, true},
+        {cut.output, 0, 0, false},
+        {ts, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        media::LavDecoder d;
+        ASSERT_TRUE(d.Open(c.path)) << d.LastError().toStdString();
+        EXPECT_EQ(d.Facts()->Video()->hiddenAtStart, c.pictures);
+        EXPECT_EQ(d.Facts()->Audio()->hiddenAtStart, c.samples);
+        EXPECT_EQ(d.StartHidden(), c.hidden);
+        d.Close();
+        EXPECT_FALSE(d.StartHidden());
     }
 }
 

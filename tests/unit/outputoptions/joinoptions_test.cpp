@@ -63,26 +63,68 @@ TEST(SmallestListVideoSize, FirstRowWithTheStrictlySmallestFrame) {
     }
 }
 
-TEST(ListHasSameFormat, FourColumnsWithoutRegardToCase) {
-    const JoinRow a{"/x/a.MP4", "MP4", "640 X 480", "h264", "aac"};
-    JoinRow b{"/y/other name.mp4", "mp4", "640 x 480", "H264", "AAC"};
+TEST(ListHasSameFormat, FourColumnsWithoutRegardToCaseTheSampleRateAndNoHiddenStart) {
+    const JoinRow a{"/x/a.MP4", "MP4", "640 X 480", "h264", "aac", 44100};
+    JoinRow b{"/y/other name.mp4", "mp4", "640 x 480", "H264", "AAC", 44100};
     EXPECT_TRUE(ListHasSameFormat({a, b}));
+    EXPECT_EQ(FirstFormatDifference({a, b}), std::nullopt);
     EXPECT_TRUE(ListHasSameFormat({a}));
     EXPECT_TRUE(ListHasSameFormat({}));
+    // Files without audio agree in having none.
+    EXPECT_TRUE(ListHasSameFormat({{"/x/a.mp4", "MP4", "640 X 480", "h264", "", 0},
+                                   {"/x/b.mp4", "MP4", "640 X 480", "h264", "", 0}}));
 
+    // The first difference in list order: the third row against the second,
+    // then the third row first against the one after it.
     struct Case {
         const char* what;
         JoinRow third;
+        const char* afterB;   // FirstFormatDifference({a, b, third})
+        const char* beforeA;  // FirstFormatDifference({third, a})
     } differing[] = {
-        {"type", {"/c.mkv", "MKV", "640 X 480", "h264", "aac"}},
-        {"size", {"/c.mp4", "MP4", "320 X 240", "h264", "aac"}},
-        {"video codec", {"/c.mp4", "MP4", "640 X 480", "mpeg4", "aac"}},
-        {"audio codec", {"/c.mp4", "MP4", "640 X 480", "h264", "mp3"}},
+        {"type",
+         {"/c.mkv", "MKV", "640 X 480", "h264", "aac", 44100},
+         "other name.mp4: mp4, c.mkv: MKV",
+         "c.mkv: MKV, a.MP4: MP4"},
+        {"size",
+         {"/c.mp4", "MP4", "320 X 240", "h264", "aac", 44100},
+         "other name.mp4: 640 x 480, c.mp4: 320 X 240",
+         "c.mp4: 320 X 240, a.MP4: 640 X 480"},
+        {"video codec",
+         {"/c.mp4", "MP4", "640 X 480", "mpeg4", "aac", 44100},
+         "other name.mp4: H264, c.mp4: mpeg4",
+         "c.mp4: mpeg4, a.MP4: h264"},
+        {"audio codec",
+         {"/c.mp4", "MP4", "640 X 480", "h264", "mp3", 44100},
+         "other name.mp4: AAC, c.mp4: mp3",
+         "c.mp4: mp3, a.MP4: aac"},
+        {"no audio",
+         {"/c.mp4", "MP4", "640 X 480", "h264", "", 0},
+         "other name.mp4: AAC, c.mp4: none",
+         "c.mp4: none, a.MP4: aac"},
+        {"sample rate",
+         {"/c.mp4", "MP4", "640 X 480", "h264", "aac", 48000},
+         "other name.mp4: 44100 Hz, c.mp4: 48000 Hz",
+         "c.mp4: 48000 Hz, a.MP4: 44100 Hz"},
+        {"hidden start",
+         {"/c.mp4", "MP4", "640 X 480", "h264", "aac", 44100, true},
+         "c.mp4: its edit list hides pictures or sound before its start",
+         "c.mp4: its edit list hides pictures or sound before its start"},
     };
     for (const Case& k : differing) {
         EXPECT_FALSE(ListHasSameFormat({a, b, k.third})) << k.what;
         EXPECT_FALSE(ListHasSameFormat({k.third, a})) << k.what;
+        EXPECT_EQ(FirstFormatDifference({a, b, k.third}), QString(k.afterB)) << k.what;
+        EXPECT_EQ(FirstFormatDifference({k.third, a}), QString(k.beforeA)) << k.what;
     }
+    // Two things differ: the first column in the list's order of checks names it,
+    // and a hidden start of the first row comes before anything the second differs in.
+    JoinRow hidden = a;
+    hidden.startHidden = true;
+    EXPECT_EQ(FirstFormatDifference({hidden, {"/c.mkv", "MKV", "1 X 1", "vp9", "opus", 48000}}),
+              "a.MP4: its edit list hides pictures or sound before its start");
+    EXPECT_EQ(FirstFormatDifference({a, {"/c.mp4", "MP4", "1 X 1", "vp9", "opus", 48000}}),
+              "a.MP4: 640 X 480, c.mp4: 1 X 1");
 }
 
 TEST(JoinName, BaseNameOfTheFirstFileAndJoin) {
@@ -242,6 +284,7 @@ TEST(JoinOptions, StreamCopy) {
     rows[1].audioCodec = "mp3";
     const JoinJob differ = BuildJoinJob(c, rows, 55, QLocale::c());
     EXPECT_TRUE(differ.notSameFormat);
+    EXPECT_EQ(differ.difference, "a.MP4: aac, b.mp4: mp3");
     EXPECT_EQ(differ.jobParams, "");
     EXPECT_EQ(differ.outExt, "");
 }

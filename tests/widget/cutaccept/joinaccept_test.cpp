@@ -76,8 +76,10 @@ TEST_F(JoinAccept, StreamCopyOfDifferentFormatsSelectsConversion) {
     EXPECT_FALSE(output::PrepareJoinJob(*dlg, rows));
     ASSERT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(script.seen[0].title, "Not same format");
+    // The designed sentence, then the files and what differs.
     EXPECT_EQ(script.seen[0].text,
-              "To use the 'Direct copy stream' function, all video files must be same format");
+              "To use the 'Direct copy stream' function, all video files must be same format\n"
+              "a.MP4: aac, b.mp4: mp3");
     EXPECT_EQ(script.seen[0].icon, QMessageBox::Information);
     EXPECT_TRUE(dlg->Option2->isChecked());
     EXPECT_TRUE(dlg->ComboFormat->isEnabled());

@@ -297,6 +297,11 @@ TEST_F(FileList, MoveUpOnRowThreeOfFiveExchangesEverythingWithRowTwo) {
         rowTwo << form->RowText(1, c);
         rowThree << form->RowText(2, c);
     }
+    // The unseen data a stream-copy join compares, as the decoder gave it.
+    EXPECT_EQ(form->RowData(2, marrowin::kSampleRateRole).toInt(), 44100);
+    EXPECT_FALSE(form->RowData(2, marrowin::kStartHiddenRole).toBool());
+    List()->topLevelItem(2)->setData(0, marrowin::kSampleRateRole, 48000);
+    List()->topLevelItem(2)->setData(0, marrowin::kStartHiddenRole, true);
     Select({2});
     List()->setCurrentItem(List()->topLevelItem(2), 0, QItemSelectionModel::NoUpdate);
     form->RunCommand(marrowin::ID_UP);
@@ -306,6 +311,10 @@ TEST_F(FileList, MoveUpOnRowThreeOfFiveExchangesEverythingWithRowTwo) {
     }
     EXPECT_DOUBLE_EQ(form->RowTag(1).toDouble(), 30.0);
     EXPECT_DOUBLE_EQ(form->RowTag(2).toDouble(), 20.0);
+    EXPECT_EQ(form->RowData(1, marrowin::kSampleRateRole).toInt(), 48000);
+    EXPECT_TRUE(form->RowData(1, marrowin::kStartHiddenRole).toBool());
+    EXPECT_EQ(form->RowData(2, marrowin::kSampleRateRole).toInt(), 44100);
+    EXPECT_FALSE(form->RowData(2, marrowin::kStartHiddenRole).toBool());
     EXPECT_EQ(SelectedRows(), QList<int>{1});
     EXPECT_EQ(Paths(), (QStringList{paths[0], paths[2], paths[1], paths[3], paths[4]}));
 

@@ -192,7 +192,8 @@ TEST_F(Join, FilesOfDifferentFormatsAreJoinedByConversionAfterTheRefusal) {
     ASSERT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(script.seen[0].title, "Not same format");
     EXPECT_EQ(script.seen[0].text,
-              "To use the 'Direct copy stream' function, all video files must be same format");
+              "To use the 'Direct copy stream' function, all video files must be same format\n"
+              "a.mp4: MP4, b.mkv: MKV");
     EXPECT_TRUE(conversionSelected);
     EXPECT_EQ(EncoderCalls().mid(0, 4),
               (QStringList{"Encoder.ClearTasks", "Encoder.AddInput " + a + " []",
