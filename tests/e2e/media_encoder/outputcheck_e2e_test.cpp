@@ -21,7 +21,24 @@ namespace {
 
 using Fault = OutputVerdict::Fault;
 
-class OutputCheck : public ::testing::Test {
+// A folder of clips that a suite makes once, before its first test.
+template <typename Suite>
+class ClipSuite : public ::testing::Test {
+  protected:
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static QString Path(const QString& name) { return dir_->filePath(name); }
+    static int Ffmpeg(const QStringList& args) {
+        return testsupport::RunProgram(
+            "ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
+    }
+
+    static inline QTemporaryDir* dir_ = nullptr;
+};
+
+class OutputCheck : public ClipSuite<OutputCheck> {
   protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
@@ -68,20 +85,7 @@ class OutputCheck : public ::testing::Test {
         ASSERT_TRUE(text.open(QIODevice::WriteOnly));
         text.write("These are plain notes, not a film.\n");
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static QString Path(const QString& name) { return dir_->filePath(name); }
-    static int Ffmpeg(const QStringList& args) {
-        return testsupport::RunProgram(
-            "ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    }
-
-    static QTemporaryDir* dir_;
 };
-
-QTemporaryDir* OutputCheck::dir_ = nullptr;
 
 TEST_F(OutputCheck, FirstPictureIsDecodedNotProbed) {
     const struct {
@@ -178,7 +182,7 @@ TEST_F(OutputCheck, EncoderEndsTheTaskWithTheVerdict) {
 // in sample rate, their stream-copy join, films whose sound runs 4 s past the
 // picture in several containers, a recording whose sound stopped 2 s early,
 // and a song with a cover picture.
-class OutputLengthCheck : public ::testing::Test {
+class OutputLengthCheck : public ClipSuite<OutputLengthCheck> {
   protected:
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir;
@@ -215,20 +219,7 @@ class OutputLengthCheck : public ::testing::Test {
                     "-disposition:v", "attached_pic", Path("cover.m4a")}),
             0);
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
-    }
-    static QString Path(const QString& name) { return dir_->filePath(name); }
-    static int Ffmpeg(const QStringList& args) {
-        return testsupport::RunProgram(
-            "ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-    }
-
-    static QTemporaryDir* dir_;
 };
-
-QTemporaryDir* OutputLengthCheck::dir_ = nullptr;
 
 // From the headers (MP4), from the packets near the end (Matroska, AVI and
 // MPEG transport streams by time, FLV by bytes); a cover picture is no picture.
