@@ -252,12 +252,7 @@ StreamLengths MeasureStreamLengths(const QString& path) {
         return {};
     }
     const int video = FirstVideoStream(ctx.get());
-    int audio = -1;
-    for (unsigned i = 0; i < ctx->nb_streams && audio < 0; ++i) {
-        if (ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-            audio = static_cast<int>(i);
-        }
-    }
+    const int audio = FirstAudioStream(ctx.get());
     std::vector<Span> spans;
     for (const int index : {audio, video}) {
         if (index >= 0) {

@@ -299,6 +299,15 @@ int FirstVideoStream(const AVFormatContext* ctx) {
     return -1;
 }
 
+int FirstAudioStream(const AVFormatContext* ctx) {
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        if (ctx->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
     auto fail = [error](const QString& text) {
         if (error) {
@@ -326,11 +335,10 @@ std::optional<MediaFacts> ProbeMedia(const QString& path, QString* error) {
             if (facts.videoIndex < 0) {
                 facts.videoIndex = static_cast<int>(i);
             }
-        } else if (f.kind == StreamFacts::Kind::Audio && facts.audioIndex < 0) {
-            facts.audioIndex = static_cast<int>(i);
         }
         facts.streams.push_back(std::move(f));
     }
+    facts.audioIndex = FirstAudioStream(ctx.get());
     if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0) {
         facts.durationUs = ctx->duration;
     } else {

@@ -84,6 +84,9 @@ FormatInput OpenWithStreams(const QString& path, QString* error = nullptr, int f
 // when there is none.
 int FirstVideoStream(const AVFormatContext* ctx);
 
+// The index of the first audio stream of `ctx`; -1 when there is none.
+int FirstAudioStream(const AVFormatContext* ctx);
+
 // When a video keyframe is shown and when it is decoded, in seconds from the
 // file's start as a seek counts it (the decoding time is earlier when the
 // pictures are stored out of order).
