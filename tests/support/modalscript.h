@@ -9,7 +9,10 @@
 // window (or the active popup menu), acts on it once and is done. Watches act on
 // a window of their kind each time it is found active while the next step is not
 // for it. A message box that neither takes is answered with OK. Every message box
-// answered is kept in `seen`.
+// answered is kept in `seen`. A script told to FailUnexpected instead fails the
+// test on any modal window that neither takes, and closes it: a test that
+// awaits a window then ends with a failure where the program showed another
+// one (a refusal, the settings again) instead of waiting for ever.
 //
 // Each action runs from a zero timer of its own, so it may wait in a modal window
 // of its own that a later step answers; no other action starts before it has.
@@ -18,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -84,6 +88,11 @@ class ModalScript {
         acting_ = false;
     }
 
+    // From now on a modal window (or popup menu) that neither the next step nor
+    // a watch takes fails the test and is closed: a message box is answered
+    // with OK (and kept in `seen`), a dialog rejected, another window closed.
+    void FailUnexpected() { failUnexpected_ = true; }
+
     bool Done() const { return steps_.empty(); }
     size_t StepsLeft() const { return steps_.size(); }
 
@@ -119,6 +128,8 @@ class ModalScript {
             step = true;
         } else if (const Handler* watch = WatchFor(window)) {
             handler = *watch;
+        } else if (failUnexpected_) {
+            handler.act = [this](QWidget* w) { CloseUnexpected(*w); };
         } else if (qobject_cast<QMessageBox*>(window) != nullptr) {
             handler.act = [this](QWidget* w) {
                 Reply(*qobject_cast<QMessageBox*>(w), QMessageBox::Ok);
@@ -149,6 +160,22 @@ class ModalScript {
         }
         return nullptr;
     }
+    void CloseUnexpected(QWidget& window) {
+        const char* kind = window.metaObject()->className();
+        if (auto* box = qobject_cast<QMessageBox*>(&window)) {
+            ADD_FAILURE() << "Unexpected message box '" << box->windowTitle().toStdString()
+                          << "': " << box->text().toStdString();
+            Reply(*box, QMessageBox::Ok);
+        } else if (auto* dialog = qobject_cast<QDialog*>(&window)) {
+            ADD_FAILURE() << "Unexpected " << kind << " '" << window.windowTitle().toStdString()
+                          << "' (" << steps_.size() << " steps left): rejected";
+            dialog->reject();
+        } else {
+            ADD_FAILURE() << "Unexpected " << kind << " '" << window.windowTitle().toStdString()
+                          << "' (" << steps_.size() << " steps left): closed";
+            window.close();
+        }
+    }
     void Reply(QMessageBox& box, QMessageBox::StandardButton button) {
         SeenMessage m{box.icon(), box.windowTitle(), box.text(), box.standardButtons(),
                       QMessageBox::NoButton};
@@ -170,5 +197,6 @@ class ModalScript {
     std::deque<Handler> steps_;
     std::vector<Handler> watches_;
     bool acting_ = false;
+    bool failUnexpected_ = false;
     int generation_ = 0;  // counts DropSteps: actions put off before it do not run
 };

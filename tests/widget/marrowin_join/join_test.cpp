@@ -23,6 +23,13 @@ using output::FormVideoFormat;
 
 class Join : public JoinFixture {
   protected:
+    // A window the test does not await (a refusal, the settings shown again
+    // while the job's dialog is awaited) fails the test and is closed instead
+    // of leaving the test waiting.
+    void SetUp() override {
+        JoinFixture::SetUp();
+        script.FailUnexpected();
+    }
     // Join Now with stream copy or conversion into the test's output folder.
     void PressJoinNow(bool streamCopy) {
         script.On<FormVideoFormat>([this, streamCopy](FormVideoFormat& d) {
@@ -209,6 +216,7 @@ TEST_F(Join, FilesOfDifferentFormatsAreJoinedByConversionAfterTheRefusal) {
 TEST_F(Join, JoinWithTooFewFilesShowsNoSettings) {
     AddRows(1);
     nextChoices << QStringList();  // CheckFileCount opens the add-files dialog: cancelled
+    script.Answer();
     form->RunCommand(ID_JOINTB);
     EXPECT_EQ(script.seen.size(), 1u);
     EXPECT_TRUE(form->findChildren<FormVideoFormat*>().isEmpty());
