@@ -131,35 +131,6 @@ double CopyLead(const dialect::Input& in, const QString& options) {
     return key ? std::max(0.0, *from - key->presentation) : 0.0;
 }
 
-// What the job's output must show: a picture when an input has video that
-// the arguments keep, the length the caller knew, else the inputs' one, and
-// the inputs it is written from.
-OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const QString& options,
-                                const QStringList& args, double expectedSeconds,
-                                double inputSeconds) {
-    OutputExpectation e;
-    e.picture = !args.contains("-vn") && std::any_of(inputs.begin(), inputs.end(),
-                                                     [](const auto& in) { return in.hasVideo; });
-    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
-        const QString& k = args[i];
-        if (dialect::IsCodecOption(k) && args[i + 1] == "copy") {
-            e.copied = true;
-            e.videoCopied = e.videoCopied || (k != "-acodec" && !k.endsWith(":a"));
-        }
-    }
-    e.seconds = expectedSeconds > 0 ? expectedSeconds : inputSeconds;
-    e.leadSeconds = e.copied && !inputs.empty() ? CopyLead(inputs.front(), options) : 0.0;
-    const bool join = dialect::SplitWords(options).contains("-join");
-    for (const dialect::Input& in : inputs) {
-        e.sources << in.path;
-        if (!join) {
-            break;  // without "-join" a task writes its first input only
-        }
-        e.bounded = e.bounded && in.duration > 0;
-    }
-    return e;
-}
-
 // What the caller may offer for a failed check: the faults that a stream
 // copy causes itself, where a conversion of the same source may do right.
 TaskFailure FailureOf(OutputVerdict::Fault fault) {
@@ -486,8 +457,10 @@ void FfmpegEncoder::RunNext() {
     }
 
     totalSeconds_ = cmd.totalSeconds;
-    expectation_ =
-        ExpectationOf(task.inputs, task.options, cmd.args, task.expectedSeconds, cmd.totalSeconds);
+    // Nothing is read for the lead unless the options copy from a point.
+    const double lead = task.inputs.empty() ? 0.0 : CopyLead(task.inputs.front(), task.options);
+    expectation_ = ExpectationOf(task.inputs, task.options, cmd.args, task.expectedSeconds,
+                                 cmd.totalSeconds, lead);
     stdout_.clear();
     stderr_.clear();
     outTimeUs_ = 0;

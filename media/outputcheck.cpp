@@ -306,15 +306,14 @@ std::optional<double> OwnDifference(const QString& path) {
 // How much the sound and the picture of the output may differ: as much as
 // they do in all `sources` together; nothing when a source cannot tell.
 std::optional<double> AllowedDifference(const QStringList& sources) {
-    double allowed = 0.0;
+    std::vector<std::optional<double>> own;
     for (const QString& source : sources) {
-        const std::optional<double> own = OwnDifference(source);
-        if (!own) {
-            return std::nullopt;
+        own.push_back(OwnDifference(source));
+        if (!own.back()) {
+            break;  // the sum cannot be told: the sources after it need no reading
         }
-        allowed += *own;
     }
-    return allowed;
+    return SummedDifference(own);
 }
 
 // The reason for an output of `sound` and `picture` seconds.
@@ -392,6 +391,43 @@ OutputVerdict CheckOutput(const QString& path, const OutputExpectation& expected
                          : QString("the source's time stamps may be damaged"))};
     }
     return {};
+}
+
+OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const QString& options,
+                                const QStringList& args, double expectedSeconds,
+                                double inputSeconds, double copyLead) {
+    OutputExpectation e;
+    e.picture = !args.contains("-vn") && std::any_of(inputs.begin(), inputs.end(),
+                                                     [](const auto& in) { return in.hasVideo; });
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        const QString& k = args[i];
+        if (dialect::IsCodecOption(k) && args[i + 1] == "copy") {
+            e.copied = true;
+            e.videoCopied = e.videoCopied || (k != "-acodec" && !k.endsWith(":a"));
+        }
+    }
+    e.seconds = expectedSeconds > 0 ? expectedSeconds : inputSeconds;
+    e.leadSeconds = e.copied && !inputs.empty() ? copyLead : 0.0;
+    const bool join = dialect::SplitWords(options).contains("-join");
+    for (const dialect::Input& in : inputs) {
+        e.sources << in.path;
+        if (!join) {
+            break;  // without "-join" a task writes its first input only
+        }
+        e.bounded = e.bounded && in.duration > 0;
+    }
+    return e;
+}
+
+std::optional<double> SummedDifference(const std::vector<std::optional<double>>& ownDifferences) {
+    double sum = 0.0;
+    for (const std::optional<double>& own : ownDifferences) {
+        if (!own) {
+            return std::nullopt;
+        }
+        sum += *own;
+    }
+    return sum;
 }
 
 bool OutputMuchShorter(double seconds, double expectedSeconds) {

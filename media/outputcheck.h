@@ -13,6 +13,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
+
+#include "media/dialect.h"
 
 namespace media {
 
@@ -37,6 +40,16 @@ struct OutputExpectation {
     // join of a part whose length was not known.
     bool bounded = true;
 };
+
+// What the output of a job must show: a picture when one of `inputs` has video
+// that the ffmpeg arguments `args` keep; `expectedSeconds` when the caller knew
+// the length, else the `inputSeconds` of the translation; for a stream copy,
+// the `copyLead` by which it begins before its start point; and the files it
+// is written from: every part of a join ("-join" in `options`), else the first
+// input only. A join with a part of unknown length (0) has no upper bound.
+OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const QString& options,
+                                const QStringList& args, double expectedSeconds,
+                                double inputSeconds, double copyLead);
 
 struct OutputVerdict {
     enum class Fault {
@@ -65,6 +78,12 @@ bool OutputMuchLonger(double seconds, double allowedSeconds);
 // True when sound and picture of `soundSeconds` and `pictureSeconds` differ by
 // much more than a frame beyond the `allowedDifference` the sources show.
 bool SoundAndPictureApart(double soundSeconds, double pictureSeconds, double allowedDifference);
+
+// How much sound and picture of an output may differ, from the differences its
+// sources show themselves (`ownDifferences`, one per source): their sum, as a
+// join puts the parts one after another; nothing when one of them could not be
+// told, and then no output is held to it.
+std::optional<double> SummedDifference(const std::vector<std::optional<double>>& ownDifferences);
 
 // The lengths in seconds of the sound (the first audio stream) and the picture
 // (the first video stream, cover pictures aside) of a file, each from the
