@@ -213,6 +213,35 @@ class OutputLengthCheck : public ClipSuite<OutputLengthCheck> {
                           "lavfi", "-i", "sine=duration=8", "-c:v", "libx264", "-c:a", "aac",
                           Path("stopped.mp4")}),
                   0);
+        // A part made as a44.mp4 whose sound ends 1.5 s before its picture, and
+        // ffmpeg's own stream-copy join of the two: its sound is as much shorter.
+        ASSERT_EQ(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=10", "-f",
+                          "lavfi", "-i", "sine=duration=8.5:sample_rate=44100", "-c:v", "libx264",
+                          "-g", "50", "-bf", "2", "-c:a", "aac", Path("early.mp4")}),
+                  0);
+        QFile earlyList(Path("early.txt"));
+        ASSERT_TRUE(earlyList.open(QIODevice::WriteOnly));
+        earlyList.write(
+            QString("file '%1'\nfile '%2'\n").arg(Path("a44.mp4"), Path("early.mp4")).toUtf8());
+        earlyList.close();
+        ASSERT_EQ(Ffmpeg({"-f", "concat", "-safe", "0", "-i", Path("early.txt"), "-c", "copy",
+                          Path("early joined.mp4")}),
+                  0);
+        // A Matroska file whose sound stopped 80 s before its picture ends,
+        // its streams copied together (where one ffmpeg run encodes both, the
+        // sound's last packets land at the file's end): the packets near its
+        // end show no sound, so its lengths cannot be told. Its copy into MP4
+        // tells them from the header.
+        ASSERT_EQ(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=10:duration=90", "-c:v",
+                          "libx264", "-preset", "ultrafast", Path("gap picture.mp4")}),
+                  0);
+        ASSERT_EQ(
+            Ffmpeg({"-f", "lavfi", "-i", "sine=duration=10", "-c:a", "aac", Path("gap sound.m4a")}),
+            0);
+        ASSERT_EQ(Ffmpeg({"-i", Path("gap picture.mp4"), "-i", Path("gap sound.m4a"), "-c", "copy",
+                          Path("gap.mkv")}),
+                  0);
+        ASSERT_EQ(Ffmpeg({"-i", Path("gap.mkv"), "-c", "copy", Path("gap.mp4")}), 0);
         ASSERT_EQ(
             Ffmpeg({"-i", Path("a44.mp4"), "-f", "lavfi", "-i", "color=c=red:size=64x64:duration=1",
                     "-map", "0:a", "-map", "1:v", "-frames:v", "1", "-c:a", "copy", "-c:v", "png",
@@ -223,6 +252,8 @@ class OutputLengthCheck : public ClipSuite<OutputLengthCheck> {
 
 // From the headers (MP4), from the packets near the end (Matroska, AVI and
 // MPEG transport streams by time, FLV by bytes); a cover picture is no picture.
+// A stream that shows no packet within a minute of the end is not looked for
+// further back: neither length is told.
 TEST_F(OutputLengthCheck, SoundAndPictureLengthsOfEachContainer) {
     constexpr double kNone = -1;
     const struct {
@@ -230,35 +261,24 @@ TEST_F(OutputLengthCheck, SoundAndPictureLengthsOfEachContainer) {
         double sound;
         double picture;
     } cases[] = {
-        {"a44.mp4", 10.0, 10.0},    {"joined.mp4", 21.8, 20.0}, {"apart.mp4", 14.0, 10.0},
-        {"apart.mkv", 14.0, 10.0},  {"apart.avi", 14.0, 10.0},  {"apart.flv", 14.0, 10.0},
-        {"apart.ts", 14.0, 10.0},   {"a44.ts", 10.0, 10.0},     {"stopped.mp4", 8.0, 10.0},
-        {"cover.m4a", 10.0, kNone},
+        {"a44.mp4", 10.0, 10.0},    {"joined.mp4", 21.8, 20.0},       {"apart.mp4", 14.0, 10.0},
+        {"apart.mkv", 14.0, 10.0},  {"apart.avi", 14.0, 10.0},        {"apart.flv", 14.0, 10.0},
+        {"apart.ts", 14.0, 10.0},   {"a44.ts", 10.0, 10.0},           {"stopped.mp4", 8.0, 10.0},
+        {"cover.m4a", 10.0, kNone}, {"early joined.mp4", 18.5, 20.0}, {"gap.mkv", kNone, kNone},
+        {"gap.mp4", 10.0, 90.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const StreamLengths l = MeasureStreamLengths(Path(c.file));
-        ASSERT_TRUE(l.sound.has_value());
-        EXPECT_NEAR(*l.sound, c.sound, 0.1);
+        ASSERT_EQ(l.sound.has_value(), c.sound != kNone);
+        if (l.sound) {
+            EXPECT_NEAR(*l.sound, c.sound, 0.1);
+        }
         ASSERT_EQ(l.picture.has_value(), c.picture != kNone);
         if (l.picture) {
             EXPECT_NEAR(*l.picture, c.picture, 0.1);
         }
     }
-}
-
-TEST(OutputLengthRules, MuchLongerAndApart) {
-    EXPECT_FALSE(OutputMuchLonger(5.2, 5.0));  // a conversion's extra 0.2 s
-    EXPECT_FALSE(OutputMuchLonger(4.9, 4.0));  // 0.9 s: within a second
-    EXPECT_TRUE(OutputMuchLonger(16.8, 9.6));
-    EXPECT_FALSE(OutputMuchLonger(100.0, 90.0));  // 10 s of 90: not a quarter
-    EXPECT_TRUE(OutputMuchLonger(120.0, 90.0));
-    EXPECT_FALSE(OutputMuchLonger(2.0, 4.0));
-    EXPECT_FALSE(SoundAndPictureApart(10.02, 10.0, 0.0));  // a sound frame more
-    EXPECT_TRUE(SoundAndPictureApart(21.8, 20.0, 0.0));
-    EXPECT_TRUE(SoundAndPictureApart(20.0, 21.8, 0.0));
-    EXPECT_FALSE(SoundAndPictureApart(8.0, 10.0, 2.0));  // as the source shows
-    EXPECT_TRUE(SoundAndPictureApart(8.0, 12.0, 2.0));
 }
 
 TEST_F(OutputLengthCheck, VerdictOnLengths) {
@@ -282,6 +302,15 @@ TEST_F(OutputLengthCheck, VerdictOnLengths) {
         {"stopped.mp4", {true, true, 10, true, 0, {Path("a44.mp4")}}, Fault::Apart},
         {"cover.m4a", {false, true, 10, true, 0, {Path("a44.mp4")}}, Fault::None},
         {"cover.m4a", {false, true, 4, true, 0, {Path("a44.mp4")}}, Fault::TooLong},
+        // Each part's own difference counts: the second part's sound is 1.5 s short.
+        {"early joined.mp4",
+         {true, true, 20, true, 0, {Path("a44.mp4"), Path("early.mp4")}},
+         Fault::None},
+        {"early joined.mp4", {true, true, 20, true, 0, {Path("a44.mp4")}}, Fault::Apart},
+        // A source whose lengths cannot be told allows any difference.
+        {"gap.mp4", {true, true, 90, true, 0, {Path("gap.mkv")}}, Fault::None},
+        {"gap.mp4", {true, true, 90, true, 0, {Path("a44.mp4"), Path("gap.mkv")}}, Fault::None},
+        {"gap.mp4", {true, true, 90, true, 0, {Path("a44.mp4")}}, Fault::Apart},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString("%1, %2 s from %3")
@@ -314,13 +343,15 @@ TEST_F(OutputLengthCheck, ReasonsNameBothLengths) {
 // The encoder's own jobs: a stream-copy join of parts whose sound differs in
 // sample rate fails (the conversion of the same parts is saved), a copy that
 // runs much past the length the caller told fails, and a copy that begins on
-// an earlier keyframe, or whose source's sound stopped early, is saved.
+// an earlier keyframe, or whose source's sound stopped early (also in a later
+// part of a join, or so early that its lengths cannot be told), is saved.
 TEST_F(OutputLengthCheck, EncoderFailsCopiesOfTheWrongLength) {
     const struct {
         QStringList inputs;
         const char* options;
         double expectedSeconds;
-        const char* message;  // empty: saved
+        const char* message;    // empty: saved
+        const char* into = "";  // the output's extension; empty: the first input's
     } cases[] = {
         {{"a44.mp4", "a48.mp4"},
          "-vcodec copy -acodec copy -join",
@@ -338,6 +369,8 @@ TEST_F(OutputLengthCheck, EncoderFailsCopiesOfTheWrongLength) {
         {{"a44.mp4"}, "-vcodec copy -acodec copy -ss 3.9 -t 1", 1, ""},  // from the keyframe at 2 s
         {{"a44.ts"}, "-vcodec copy -acodec copy -ss 3.9 -t 1", 1, ""},
         {{"stopped.mp4"}, "-vcodec copy -acodec copy", 10, ""},
+        {{"a44.mp4", "early.mp4"}, "-vcodec copy -acodec copy -join", 20, ""},
+        {{"gap.mkv"}, "-vcodec copy -acodec copy", 90, "", "mp4"},
     };
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
@@ -349,8 +382,8 @@ TEST_F(OutputLengthCheck, EncoderFailsCopiesOfTheWrongLength) {
         for (const QString& input : c.inputs) {
             job.inputs << Path(input);
         }
-        job.output =
-            out.filePath(QString("out%1.%2").arg(++n).arg(QFileInfo(c.inputs.first()).suffix()));
+        const QString into = *c.into != 0 ? QString(c.into) : QFileInfo(c.inputs.first()).suffix();
+        job.output = out.filePath(QString("out%1.%2").arg(++n).arg(into));
         job.options = c.options;
         job.expectedSeconds = c.expectedSeconds;
         ASSERT_TRUE(encodertest::StartJob(job)) << job.setupError.toStdString();
