@@ -449,6 +449,10 @@ TEST(EncoderCutSources, StreamCopiesOfFlacSongsAreWholeAndTrue) {
         EXPECT_TRUE(samples == Samples(c.source, c.firstSample, c.samples))
             << c.output << ": not the source's samples of the marked range";
         EXPECT_EQ(SongFactsOf(output).covers, c.covers) << c.output;
+        // The check of the output judges it from the arguments: a conversion
+        // of the sound, a copy only of a cover.
+        EXPECT_EQ(jobs[i].args.contains("copy"), c.covers > 0)
+            << c.output << ": " << jobs[i].args.join(' ').toStdString();
     }
 }
 

@@ -217,6 +217,8 @@ TEST(EncoderJoin, StreamCopyJoinOfFlacSongsIsWholeAndTrue) {
         const auto& c = cases[i];
         const QString& output = jobs[i].output;
         EXPECT_EQ(audioclips::FlacTestProblem(output), "") << c.output;
+        // The check of the output judged it from the arguments: a conversion.
+        EXPECT_FALSE(jobs[i].args.contains("copy")) << c.output;
         const std::optional<audioclips::FlacHeader> header = audioclips::ReadFlacHeader(output);
         if (!header) {
             ADD_FAILURE() << c.output << ": no FLAC header";
