@@ -806,15 +806,15 @@ bool CopiesSound(const OutputPlan& p) {
 // Demuxers whose seek lands on the sound packet that holds the time asked
 // for: an index of every packet (MP4, CAF), packets of a fixed size or a
 // search for the packet itself (MP3, ADTS AAC, AC-3, DTS, MPEG streams, FLV,
-// WavPack, FLAC), or samples without packets (WAV, AIFF, AU). A copy of their
-// sound starts with that packet, at most one packet early. The others, and
-// those not known here, may land on a block long before the time: Matroska's
-// 5 s clusters, Ogg's pages of a second or more, ASF's and RealMedia's
-// packets, TTA's frames of a second.
+// WavPack, TTA, FLAC), or samples without packets (WAV, AIFF, AU). A copy of
+// their sound starts with that packet, at most one packet early. The others,
+// and those not known here, may land on a block long before the time:
+// Matroska's 5 s clusters, Ogg's pages of a second or more, ASF's and
+// RealMedia's packets (measured with ffmpeg 5.1).
 bool SeekLandsOnTheAskedPacket(const QString& formatName) {
-    static const QSet<QString> onPacket{"mov", "caf", "mp3",  "aac",  "ac3",    "eac3",
-                                        "dts", "wv",  "flac", "mpeg", "mpegts", "flv",
-                                        "wav", "w64", "aiff", "au"};
+    static const QSet<QString> onPacket{"mov", "caf", "mp3", "aac",  "ac3",  "eac3",
+                                        "dts", "wv",  "tta", "flac", "mpeg", "mpegts",
+                                        "flv", "wav", "w64", "aiff", "au"};
     const QStringList names = formatName.split(',');
     return std::any_of(names.begin(), names.end(),
                        [](const QString& n) { return onPacket.contains(n); });

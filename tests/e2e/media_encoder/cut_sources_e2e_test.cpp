@@ -301,6 +301,8 @@ TEST(EncoderCutSources, StreamCopiesOfSongsStartAtTheMark) {
          vorbis, vorbis, "ogg", "vorbis"},
         {"ffmpeg.wma", SignalSong(dir, "ffmpeg.wma", ffmpeg({"-c:a", "wmav2"})), 7.8, 10.0,
          2048.0 / 44100, 0.0, "asf", "wmav2"},
+        {"ffmpeg.ra", SignalSong(dir, "ffmpeg.ra", ffmpeg({"-c:a", "ac3"})), 7.8, 10.0,
+         1536.0 / 44100, 0.0, "rm", "ac3"},
         // Their seek lands on the packet that holds the mark.
         {"ffmpeg.m4a", SignalSong(dir, "ffmpeg.m4a", ffmpeg({"-c:a", "aac"})), 7.8, 10.0,
          1024.0 / 44100, 0.0, "mp4", "aac"},

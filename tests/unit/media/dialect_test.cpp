@@ -668,7 +668,6 @@ TEST(DialectSoundCopy, CutsFromBlockContainersDropWhatComesBeforeTheMark) {
         {"opus", "ogg", "opus", true},
         {"wma", "asf", "wmav2", true},
         {"ra", "rm", "cook", true},
-        {"tta", "tta", "tta", true},
         {"xyz", "some_new_demuxer", "pcm_s16le", true},
         // The seek lands on the packet that holds the mark: as before.
         {"m4a", "mov,mp4,m4a,3gp,3g2,mj2", "aac", false},
@@ -680,6 +679,7 @@ TEST(DialectSoundCopy, CutsFromBlockContainersDropWhatComesBeforeTheMark) {
         {"aac", "aac", "aac", false},
         {"aiff", "aiff", "pcm_s16be", false},
         {"wv", "wv", "wavpack", false},
+        {"tta", "tta", "tta", false},
         {"caf", "caf", "alac", false},
     };
     for (const auto& c : cases) {
