@@ -700,6 +700,8 @@ TEST(DialectSoundCopy, OnlySoundCopiesFromAPointDropWhatComesBefore) {
     const Input mka = Song("/src/s.mka", "matroska,webm", "vorbis");
     Input video = Clip("/src/v.mkv", 320, 240, true, 30.0);
     video.formatName = "matroska,webm";
+    Input coveredOpus = Song("/src/s.opus", "ogg", "opus");
+    coveredOpus.hasCover = true;
     Input fromInside = ogg;
     fromInside.options = "-TimeStart 7.2";
     const struct {
@@ -728,6 +730,11 @@ TEST(DialectSoundCopy, OnlySoundCopiesFromAPointDropWhatComesBefore) {
          false},
         {"sound of a video copied", {video}, "/out/c.mka", "-vn -acodec copy -ss 7.2 -t 9.6", true},
         {"all streams copied", {mka}, "/out/c.mka", "-c copy -ss 7.2 -t 9.6", true},
+        {"song with a cover, read apart",
+         {coveredOpus},
+         "/out/c.opus",
+         "-vcodec copy -acodec copy -ss 7.2 -t 9.6",
+         true},
         {"copy seeking on the input side",
          {fromInside},
          "/out/c.ogg",
