@@ -792,6 +792,100 @@ void AddOutput(const std::vector<Input>& inputs, const OutputPlan& p, bool join,
     args << FileArg(outputPath);
 }
 
+// True when the last of the options that choose the sound's encoder says "copy".
+bool CopiesSound(const OutputPlan& p) {
+    bool copies = false;
+    for (const Opt& o : p.opts) {
+        if (IsAudioCodecOption(o.key) || o.key == "-c" || o.key == "-codec") {
+            copies = o.value == "copy";
+        }
+    }
+    return copies;
+}
+
+// Demuxers whose seek lands on the sound packet that holds the time asked
+// for: an index of every packet (MP4, CAF), packets of a fixed size or a
+// search for the packet itself (MP3, ADTS AAC, AC-3, DTS, MPEG streams, FLV,
+// WavPack, TTA, FLAC), or samples without packets (WAV, AIFF, AU). A copy of
+// their sound starts with that packet, at most one packet early. The others,
+// and those not known here, may land on a block long before the time:
+// Matroska's 5 s clusters, Ogg's pages of a second or more, ASF's and
+// RealMedia's packets (measured with ffmpeg 5.1).
+bool SeekLandsOnTheAskedPacket(const QString& formatName) {
+    static const QSet<QString> onPacket{"mov", "caf", "mp3", "aac",  "ac3",  "eac3",
+                                        "dts", "wv",  "tta", "flac", "mpeg", "mpegts",
+                                        "flv", "wav", "w64", "aiff", "au"};
+    const QStringList names = formatName.split(',');
+    return std::any_of(names.begin(), names.end(),
+                       [](const QString& n) { return onPacket.contains(n); });
+}
+
+// True when a stream copy of sound without a picture, cut from a point, drops
+// the packets before that point ("-copypriorss 0"). Where the seek lands on a
+// block before the point, ffmpeg's copy would keep the whole block: an output
+// that starts seconds early and is as much too long. Dropping what comes
+// before the point starts the copy on the first packet from it on (Vorbis
+// sounds from the packet after that one: its decoder only primes on the
+// first). Where the seek lands on the packet that holds the point, that
+// packet is kept, as before: the copy then begins at most a packet early
+// instead of at most a packet late.
+bool DropsSoundBeforeStart(const std::vector<Input>& inputs, const InputReading& r,
+                           const Streams& s, const OutputPlan& p, bool join) {
+    if (!p.copy || join || s.video || !s.audio || !CopiesSound(p)) {
+        return false;
+    }
+    return (r.seeks || SeekOf(p) > 0) && !SeekLandsOnTheAskedPacket(inputs[0].formatName);
+}
+
+// True when the output is written by the FLAC muxer: "-f flac", a ".flac"
+// name, or no extension and a FLAC source (whose container AddOutput keeps).
+bool WritesFlacFile(const std::vector<Input>& inputs, const OutputPlan& p,
+                    const QString& outputPath) {
+    if (!p.format.isEmpty()) {
+        return p.format == "flac";
+    }
+    const QString ext = QFileInfo(outputPath).suffix().toLower();
+    if (!ext.isEmpty()) {
+        return ext == "flac";
+    }
+    return !inputs.empty() && MuxerForDemuxer(inputs[0].formatName) == "flac";
+}
+
+// True when a stream copy of FLAC sound into a FLAC file is encoded anew. The
+// copy would keep the first source's STREAMINFO header, which tells the number
+// of samples and the MD5 sum of all of that source's sound: a cut or a join
+// would claim the source's length and fail its own check.
+bool EncodesFlacAnew(const std::vector<Input>& inputs, const OutputPlan& p,
+                     const QString& outputPath) {
+    return p.copy && CopiesSound(p) && !inputs.empty() && inputs[0].audioCodec == "flac" &&
+           WritesFlacFile(inputs, p, outputPath);
+}
+
+// The copy's options with the sound encoded to FLAC: lossless, every sample
+// of the range kept and the header counted from them, the bit depth kept
+// (ffmpeg hands the decoder's bits per sample to the encoder), and a cut
+// starts on the very sample of its start (the seek decodes up to it). A
+// stored cover is still copied; without one, the picture's copy option goes,
+// so that the check of the output judges it as the conversion it is.
+void EncodeFlacAnew(const Input& first, OutputPlan& p) {
+    const bool pictures = first.hasCover || first.hasVideo;
+    std::vector<Opt> opts;
+    for (Opt o : p.opts) {
+        if (o.value == "copy" && (o.key == "-c" || o.key == "-codec")) {
+            if (pictures) {
+                opts.push_back({"-vcodec", "copy", true});
+            }
+            o = {"-acodec", "flac", true};
+        } else if (o.value == "copy" && IsAudioCodecOption(o.key)) {
+            o.value = "flac";
+        } else if (o.value == "copy" && IsVideoCodecOption(o.key) && !pictures) {
+            continue;
+        }
+        opts.push_back(o);
+    }
+    p.opts = opts;
+}
+
 }  // namespace
 
 Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
@@ -800,10 +894,17 @@ Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
     const bool join = p.join && inputs.size() > 1;
     const Streams streams = OutputStreams(inputs, p, join);
     const InputReading reading = ReadInputs(inputs, p, join);
+    if (EncodesFlacAnew(inputs, p, outputPath)) {
+        EncodeFlacAnew(inputs[0], p);
+    }
 
     Command cmd;
     cmd.totalSeconds = reading.total;
     AddInputs(inputs, reading, streams, join, listPath, p, cmd);
+    if (DropsSoundBeforeStart(inputs, reading, streams, p, join)) {
+        cmd.args << "-copypriorss"
+                 << "0";
+    }
     if (!p.copy) {
         const Picture picture = ConvertedPicture(p, streams.video && !join);
         AddTargetNorm(streams.firstVideo, p);

@@ -20,6 +20,14 @@
 // sound from that keyframe's time on, and MPEG-1/2 video gets its sequence
 // header before every keyframe.
 //
+// A stream copy of sound without a picture from a point starts within one
+// sound packet of that point, also from containers whose seek lands on the
+// block before it (Matroska's clusters, Ogg's pages).
+//
+// A stream copy of FLAC sound into a FLAC file is encoded to FLAC anew
+// (lossless): a copy would keep the first source's header, which counts the
+// samples and holds the MD5 sum of all of that source's sound.
+//
 // A stream copy of files whose only pictures are stored ones (an album's
 // cover), a cut from a point or a join, takes the first file's cover from a
 // second reading of that file from its start.
@@ -61,6 +69,7 @@ struct Input {
     int channels = 0;
     QString formatName;  // demuxer names, as libavformat gives them
     QString videoCodec;  // libavcodec's name for the video stream's codec
+    QString audioCodec;  // libavcodec's name for the sound's codec ("flac")
     // A picture is stored with the file, such as an album's cover
     // (StreamFacts::attachedPicture); it does not count as video.
     bool hasCover = false;

@@ -49,6 +49,7 @@ dialect::Input InputFrom(const QString& path, const QString& options, const Medi
         in.hasAudio = true;
         in.sampleRate = a->sampleRate;
         in.channels = a->channels;
+        in.audioCodec = a->codec;
     }
     in.hasCover = std::any_of(f.streams.begin(), f.streams.end(),
                               [](const StreamFacts& s) { return s.attachedPicture; });

@@ -1,11 +1,12 @@
-// Every join option string: stream copy of alike files, and conversion of
-// files of different sizes, frame rates and audio presence.
+// Every join option string: stream copy of alike files (also FLAC songs), and
+// conversion of files of different sizes, frame rates and audio presence.
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QMap>
 #include <QSize>
 
+#include "audioclips.h"
 #include "encoder_support.h"
 
 using namespace encodertest;
@@ -157,6 +158,80 @@ TEST(EncoderJoin, StreamCopyJoinOfAlikeFiles) {
         j.options = "-vcodec copy -acodec copy -join";
     }
     RunAndExpectOutputs(jobs, {a, b, m1, m2}, out);
+}
+
+// A stream copy join of FLAC songs made by the flac tool: the output ends
+// well, passes "flac -t" (its sound matches the MD5 sum of its header), holds
+// exactly the songs' samples one after another, its header counts them, and
+// 24 bits stay 24 bits. A copy once kept the first song's header and was
+// refused as a damaged source.
+TEST(EncoderJoin, StreamCopyJoinOfFlacSongsIsWholeAndTrue) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    const auto song = [&](const QString& name, const audioclips::SignalSpec& spec) {
+        const QString flac = dir.filePath(name);
+        QString error;
+        if (!audioclips::MakeFlacSong(flac, spec, {}, &error)) {
+            qFatal("cannot make %s: %s", qPrintable(flac), qPrintable(error));
+        }
+        return flac;
+    };
+    const QString cd1 = song("cd one.flac", {.seconds = 30});
+    const QString cd2 = song("cd two.flac", {.seconds = 13});
+    const QString hires1 = song("hires one.flac", {.seconds = 8, .sampleRate = 48000, .bits = 24});
+    const QString hires2 = song("hires two.flac", {.seconds = 6, .sampleRate = 48000, .bits = 24});
+    const struct {
+        const char* output;
+        QStringList inputs;
+        double seconds;
+        qint64 samples;  // per channel
+        int rate;
+        int bits;
+    } cases[] = {
+        {"joined cd.flac", {cd1, cd2}, 43.0, 1896300, 44100, 16},
+        {"joined hires.flac", {hires1, hires2}, 14.0, 672000, 48000, 24},
+    };
+    std::vector<Job> jobs;
+    for (const auto& c : cases) {
+        Job job;
+        job.name = c.output;
+        job.inputs = c.inputs;
+        job.output = QDir(out).filePath(c.output);
+        job.options = "-vcodec copy -acodec copy -join";
+        job.expect.format = "flac";
+        job.expect.audio = "flac";
+        job.expect.seconds = c.seconds;
+        job.expect.tolerance = 0.001;
+        jobs.push_back(std::move(job));
+    }
+    RunAndExpectOutputs(jobs, {cd1, cd2, hires1, hires2}, out);
+    const auto samples = [](const QString& flac) {
+        QString error;
+        const std::optional<QByteArray> s = audioclips::FlacSamples(flac, 0, 0, &error);
+        EXPECT_TRUE(s.has_value()) << error.toStdString();
+        return s.value_or(QByteArray());
+    };
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const auto& c = cases[i];
+        const QString& output = jobs[i].output;
+        EXPECT_EQ(audioclips::FlacTestProblem(output), "") << c.output;
+        // The check of the output judged it from the arguments: a conversion.
+        EXPECT_FALSE(jobs[i].args.contains("copy")) << c.output;
+        const std::optional<audioclips::FlacHeader> header = audioclips::ReadFlacHeader(output);
+        if (!header) {
+            ADD_FAILURE() << c.output << ": no FLAC header";
+            continue;
+        }
+        EXPECT_EQ(header->totalSamples, c.samples) << c.output;
+        EXPECT_EQ(header->bitsPerSample, c.bits) << c.output;
+        EXPECT_EQ(header->sampleRate, c.rate) << c.output;
+        const QByteArray joined = samples(output);
+        EXPECT_EQ(joined.size(), c.samples * 2 * (c.bits / 8)) << c.output;
+        EXPECT_TRUE(joined == samples(c.inputs[0]) + samples(c.inputs[1]))
+            << c.output << ": not the songs' samples one after another";
+    }
 }
 
 }  // namespace

@@ -619,3 +619,251 @@ TEST(EncoderErrorText, LastMeaningfulLinesOfFfmpegsOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arguments as one readable text, each word between bars.
+std::string Words(const QStringList& args) {
+    return args.join(" | ").toStdString();
+}
+
+// A song without a picture: `formatName` as libavformat names its container.
+Input Song(const QString& path, const QString& formatName, const QString& codec,
+           double seconds = 30.0) {
+    Input in;
+    in.path = path;
+    in.duration = seconds;
+    in.hasAudio = true;
+    in.sampleRate = 44100;
+    in.channels = 2;
+    in.formatName = formatName;
+    in.audioCodec = codec;
+    return in;
+}
+
+// Fendrel's stream-copy cut of the marks 7.2 to 16.8 into the source's own
+// container: whole argument lists, so that a copy whose seek lands on the
+// packet holding the mark stays exactly as it was, and one whose seek lands on
+// a block before it drops the packets before the mark.
+TEST(DialectSoundCopy, CutsFromBlockContainersDropWhatComesBeforeTheMark) {
+    const QString cut = "-vcodec copy -acodec copy -ss 7.2 -t 9.6";
+    const auto plain = [](const QString& src, const QString& out) {
+        return QStringList{
+            "-ss", "7.2", "-i",  "file:" + src,        "-vcodec",   "copy",       "-acodec", "copy",
+            "-t",  "9.6", "-sn", "-avoid_negative_ts", "make_zero", "file:" + out};
+    };
+    const auto dropping = [](const QString& src, const QString& out) {
+        return QStringList{"-ss",          "7.2",
+                           "-i",           "file:" + src,
+                           "-copypriorss", "0",
+                           "-vcodec",      "copy",
+                           "-acodec",      "copy",
+                           "-t",           "9.6",
+                           "-sn",          "-avoid_negative_ts",
+                           "make_zero",    "file:" + out};
+    };
+    const struct {
+        const char* ext;
+        const char* formatName;
+        const char* codec;
+        bool drops;
+    } cases[] = {
+        // The seek lands on the cluster, page or packet before the mark.
+        {"mka", "matroska,webm", "vorbis", true},
+        {"mka", "matroska,webm", "aac", true},
+        {"webm", "matroska,webm", "opus", true},
+        {"ogg", "ogg", "vorbis", true},
+        {"opus", "ogg", "opus", true},
+        {"wma", "asf", "wmav2", true},
+        {"ra", "rm", "cook", true},
+        {"xyz", "some_new_demuxer", "pcm_s16le", true},
+        // The seek lands on the packet that holds the mark: as before.
+        {"m4a", "mov,mp4,m4a,3gp,3g2,mj2", "aac", false},
+        {"m4r", "mov,mp4,m4a,3gp,3g2,mj2", "aac", false},
+        {"mp3", "mp3", "mp3", false},
+        {"mp2", "mp3", "mp2", false},
+        {"ac3", "ac3", "ac3", false},
+        {"wav", "wav", "pcm_s16le", false},
+        {"aac", "aac", "aac", false},
+        {"aiff", "aiff", "pcm_s16be", false},
+        {"wv", "wv", "wavpack", false},
+        {"tta", "tta", "tta", false},
+        {"caf", "caf", "alac", false},
+    };
+    for (const auto& c : cases) {
+        const QString src = QString("/src/song.%1").arg(c.ext);
+        const QString out = QString("/out/cut.%1").arg(c.ext);
+        const Command cmd =
+            media::dialect::Translate({Song(src, c.formatName, c.codec)}, out, cut, "/tmp/l.txt");
+        EXPECT_EQ(Words(cmd.args), Words(c.drops ? dropping(src, out) : plain(src, out)))
+            << c.formatName;
+        EXPECT_DOUBLE_EQ(cmd.totalSeconds, 9.6) << c.formatName;
+    }
+}
+
+// Where nothing is cut from a point, or the sound is converted, or a picture
+// is copied, the copy reads as before.
+TEST(DialectSoundCopy, OnlySoundCopiesFromAPointDropWhatComesBefore) {
+    const Input ogg = Song("/src/s.ogg", "ogg", "vorbis");
+    const Input mka = Song("/src/s.mka", "matroska,webm", "vorbis");
+    Input video = Clip("/src/v.mkv", 320, 240, true, 30.0);
+    video.formatName = "matroska,webm";
+    Input coveredOpus = Song("/src/s.opus", "ogg", "opus");
+    coveredOpus.hasCover = true;
+    Input fromInside = ogg;
+    fromInside.options = "-TimeStart 7.2";
+    const struct {
+        const char* name;
+        std::vector<Input> inputs;
+        QString output;
+        QString options;
+        bool drops;
+    } cases[] = {
+        {"copy from the start",
+         {ogg},
+         "/out/c.ogg",
+         "-vcodec copy -acodec copy -ss 0 -t 9.6",
+         false},
+        {"copy without a start", {mka}, "/out/c.mka", "-vcodec copy -acodec copy -t 9.6", false},
+        {"copy join", {ogg, ogg}, "/out/j.ogg", "-vcodec copy -acodec copy -join", false},
+        {"sound converted",
+         {ogg},
+         "/out/c.ogg",
+         "-vcodec copy -acodec libvorbis -ss 7.2 -t 9.6",
+         false},
+        {"picture and sound copied",
+         {video},
+         "/out/c.mkv",
+         "-vcodec copy -acodec copy -ss 7.2 -t 9.6",
+         false},
+        {"sound of a video copied", {video}, "/out/c.mka", "-vn -acodec copy -ss 7.2 -t 9.6", true},
+        {"all streams copied", {mka}, "/out/c.mka", "-c copy -ss 7.2 -t 9.6", true},
+        {"song with a cover, read apart",
+         {coveredOpus},
+         "/out/c.opus",
+         "-vcodec copy -acodec copy -ss 7.2 -t 9.6",
+         true},
+        {"copy seeking on the input side",
+         {fromInside},
+         "/out/c.ogg",
+         "-vcodec copy -acodec copy -t 9.6",
+         true},
+    };
+    for (const auto& c : cases) {
+        const Command cmd = media::dialect::Translate(c.inputs, c.output, c.options, "/tmp/l.txt");
+        const qsizetype at = cmd.args.indexOf("-copypriorss");
+        EXPECT_EQ(at >= 0, c.drops) << c.name << ": " << cmd.args.join(' ').toStdString();
+        if (at >= 0) {
+            // An output option: after the last input, with its value.
+            EXPECT_GT(at, cmd.args.lastIndexOf("-i")) << c.name;
+            EXPECT_EQ(cmd.args.value(at + 1), "0") << c.name;
+        }
+    }
+}
+
+// A stream copy of FLAC into a FLAC file is encoded to FLAC anew: the copy
+// would keep the source's header with its sample count and MD5 sum. A cover
+// is still copied; without one nothing is.
+TEST(DialectSoundCopy, FlacIntoFlacIsEncodedAnew) {
+    const Input flac = Song("/src/s.flac", "flac", "flac");
+    Input covered = flac;
+    covered.hasCover = true;
+    const Input second = Song("/src/t.flac", "flac", "flac", 13.0);
+    const Input mkaFlac = Song("/src/s.mka", "matroska,webm", "flac");
+    const QString cut = "-vcodec copy -acodec copy -ss 7.2 -t 9.6";
+    const struct {
+        const char* name;
+        std::vector<Input> inputs;
+        QString output;
+        QString options;
+        QStringList args;
+        double total;
+    } cases[] = {
+        {"cut",
+         {flac},
+         "/out/c.flac",
+         cut,
+         {"-ss", "7.2", "-i", "file:/src/s.flac", "-acodec", "flac", "-t", "9.6", "-sn",
+          "-avoid_negative_ts", "make_zero", "file:/out/c.flac"},
+         9.6},
+        {"cut into a name of capitals",
+         {flac},
+         "/out/c.FLAC",
+         cut,
+         {"-ss", "7.2", "-i", "file:/src/s.flac", "-acodec", "flac", "-t", "9.6", "-sn",
+          "-avoid_negative_ts", "make_zero", "file:/out/c.FLAC"},
+         9.6},
+        {"cut from the start",
+         {flac},
+         "/out/c.flac",
+         "-vcodec copy -acodec copy -ss 0 -t 9.6",
+         {"-ss", "0", "-i", "file:/src/s.flac", "-acodec", "flac", "-t", "9.6", "-sn",
+          "-avoid_negative_ts", "make_zero", "file:/out/c.flac"},
+         9.6},
+        {"cut without an extension keeps the FLAC container",
+         {flac},
+         "/out/c",
+         cut,
+         {"-ss", "7.2", "-i", "file:/src/s.flac", "-acodec", "flac", "-t", "9.6", "-sn",
+          "-avoid_negative_ts", "make_zero", "-f", "flac", "file:/out/c"},
+         9.6},
+        {"all streams copied",
+         {flac},
+         "/out/c.flac",
+         "-c copy -ss 7.2 -t 9.6",
+         {"-ss", "7.2", "-i", "file:/src/s.flac", "-acodec", "flac", "-t", "9.6", "-sn",
+          "-avoid_negative_ts", "make_zero", "file:/out/c.flac"},
+         9.6},
+        {"cut of a song with a cover copies the cover",
+         {covered},
+         "/out/c.flac",
+         cut,
+         {"-discard:v", "all",
+          "-ss",        "7.2",
+          "-i",         "file:/src/s.flac",
+          "-discard:a", "all",
+          "-i",         "file:/src/s.flac",
+          "-vcodec",    "copy",
+          "-acodec",    "flac",
+          "-t",         "9.6",
+          "-sn",        "-avoid_negative_ts",
+          "make_zero",  "file:/out/c.flac"},
+         9.6},
+        {"join",
+         {flac, second},
+         "/out/j.flac",
+         "-vcodec copy -acodec copy -join",
+         {"-f", "concat", "-safe", "0", "-i", "file:/tmp/l.txt", "-acodec", "flac",
+          "-avoid_negative_ts", "make_zero", "file:/out/j.flac"},
+         43.0},
+        // Matroska keeps its own length and time stamps: a copy as for any
+        // sound in blocks.
+        {"FLAC in Matroska is copied",
+         {mkaFlac},
+         "/out/c.mka",
+         cut,
+         {"-ss", "7.2", "-i", "file:/src/s.mka", "-copypriorss", "0", "-vcodec", "copy", "-acodec",
+          "copy", "-t", "9.6", "-sn", "-avoid_negative_ts", "make_zero", "file:/out/c.mka"},
+         9.6},
+        {"FLAC into another container is copied",
+         {flac},
+         "/out/c.mka",
+         cut,
+         {"-ss", "7.2", "-i", "file:/src/s.flac", "-vcodec", "copy", "-acodec", "copy", "-t", "9.6",
+          "-sn", "-avoid_negative_ts", "make_zero", "file:/out/c.mka"},
+         9.6},
+        {"a conversion stays as asked",
+         {flac},
+         "/out/c.flac",
+         "-vn -ar 44100 -TimeLength 9.6",
+         {"-i", "file:/src/s.flac", "-vn", "-ar", "44100", "-t", "9.6", "-sn", "file:/out/c.flac"},
+         9.6},
+    };
+    for (const auto& c : cases) {
+        const Command cmd = media::dialect::Translate(c.inputs, c.output, c.options, "/tmp/l.txt");
+        EXPECT_EQ(Words(cmd.args), Words(c.args)) << c.name;
+        EXPECT_DOUBLE_EQ(cmd.totalSeconds, c.total) << c.name;
+    }
+}
+
+}  // namespace
