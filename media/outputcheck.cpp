@@ -401,10 +401,15 @@ OutputExpectation ExpectationOf(const std::vector<dialect::Input>& inputs, const
                                                      [](const auto& in) { return in.hasVideo; });
     for (qsizetype i = 0; i + 1 < args.size(); ++i) {
         const QString& k = args[i];
-        if (dialect::IsCodecOption(k) && args[i + 1] == "copy") {
-            e.copied = true;
-            e.videoCopied = e.videoCopied || (k != "-acodec" && !k.endsWith(":a"));
+        if (!dialect::IsCodecOption(k) || args[i + 1] != "copy") {
+            continue;
         }
+        // A stored cover copied beside sound that is encoded (FLAC written
+        // anew) makes no copy of the job: only sound or a moving picture do.
+        const bool sound = k == "-acodec" || k.endsWith(":a") || k == "-c" || k == "-codec";
+        const bool picture = e.picture && k != "-acodec" && !k.endsWith(":a");
+        e.copied = e.copied || sound || picture;
+        e.videoCopied = e.videoCopied || picture;
     }
     e.seconds = expectedSeconds > 0 ? expectedSeconds : inputSeconds;
     e.leadSeconds = e.copied && !inputs.empty() ? copyLead : 0.0;
