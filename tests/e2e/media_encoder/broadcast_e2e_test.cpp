@@ -447,10 +447,13 @@ TEST_F(ConversionFromMark, StartsWithThePictureAndTheSoundAtTheMark) {
         const Job& job = jobs[j];
         names << QFileInfo(job.output).fileName();
         EXPECT_EQ(testsupport::FileDigest(job.inputs[0]), before[j]) << c.name;
-        ASSERT_TRUE(job.setupError.isEmpty() && job.finished && !job.error)
-            << c.name << ": " << job.setupError.toStdString() << job.message.toStdString();
+        if (!job.setupError.isEmpty() || !job.finished || job.error || job.progress.empty()) {
+            ADD_FAILURE() << c.name << ": " << job.setupError.toStdString()
+                          << job.message.toStdString() << " (" << job.progress.size()
+                          << " progress reports)";
+            continue;
+        }
         // The progress counts the asked length, whatever is decoded before the mark.
-        ASSERT_FALSE(job.progress.empty()) << c.name;
         EXPECT_EQ(job.progress.back().total, std::llround(kAskedLength * 1e6)) << c.name;
         EXPECT_NEAR(static_cast<double>(job.progress.back().position), kAskedLength * 1e6,
                     kInStep * 1e6)
@@ -465,6 +468,15 @@ TEST_F(ConversionFromMark, StartsWithThePictureAndTheSoundAtTheMark) {
         for (size_t i = 0; i < srcNumbers.size(); ++i) {
             ASSERT_EQ(srcNumbers[i], static_cast<int>(i)) << c.name;
         }
+        // ... and the mark inside a group of pictures, well after its keyframe.
+        const double keyframe = [&] {
+            double last = -1;
+            for (size_t i = 0; i < src.shown.size() && src.shown[i] <= c.mark; ++i) {
+                last = src.keyframe[i] ? src.shown[i] : last;
+            }
+            return last;
+        }();
+        ASSERT_TRUE(keyframe >= 0 && keyframe < c.mark - 0.25) << c.name << ": " << keyframe;
         const Decoded converted = Decode(job.output);
         QStringList problems = PicturesFromTheMark(c, src, srcNumbers, converted,
                                                    testsupport::PictureNumbers(job.output));
