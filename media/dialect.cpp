@@ -5,6 +5,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <optional>
 
@@ -297,6 +298,15 @@ double SeekOf(const OutputPlan& p) {
     return start;
 }
 
+// Where a reading of a file without a seek index seeks to, in seconds, so
+// that it holds `key`: a second before the keyframe's decoding time (asked for
+// the keyframe itself, the demuxer may land after it), or the file's start
+// (0) when that is near.
+double SeekAheadOf(const KeyframeTimes& key) {
+    constexpr double kSeekAhead = 1.0;
+    return std::max(0.0, key.decoding - kSeekAhead);
+}
+
 // The input of a stream copy that starts on `key`, read from `source`. Every
 // time is shifted so that the keyframe's sound time becomes the output's
 // start, and the output drops what comes before that ("-copypriorss 0"):
@@ -313,9 +323,8 @@ QStringList KeyframeInput(const KeyframeTimes& key, bool maySeek, const QStringL
                           double* origin) {
     // Times travel to the microsecond: a millisecond early keeps the keyframe in.
     constexpr double kEarly = 0.001;
-    constexpr double kSeekAhead = 1.0;
     *origin = key.presentation - kEarly;
-    const double seekTo = maySeek ? std::max(0.0, key.decoding - kSeekAhead) : 0.0;
+    const double seekTo = maySeek ? SeekAheadOf(key) : 0.0;
     QStringList args{"-fflags", "+genpts", "-itsoffset", Microseconds(seekTo - *origin)};
     if (seekTo > 0) {
         args << "-ss" << Microseconds(seekTo);
@@ -438,6 +447,16 @@ std::optional<double> CopyStartPoint(const QString& options) {
         return std::nullopt;
     }
     return p.join ? 0.0 : SeekOf(p);
+}
+
+std::optional<double> ConversionStartPoint(const QString& inputOptions, const QString& options) {
+    const OutputPlan p = ReadOutputOptions(options);
+    double start = 0.0;
+    ReadInputOptions(inputOptions, &start);
+    if (p.copy || p.join || p.noVideo || start <= 0) {
+        return std::nullopt;
+    }
+    return start;
 }
 
 QStringList SplitWords(const QString& text) {
@@ -677,6 +696,51 @@ void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const St
     }
 }
 
+// Where a conversion of the first input starts, in seconds, when it decodes
+// from the keyframe the caller found (Input::convertStart) at or before that
+// point; nothing where ffmpeg's own seek serves: where no keyframe was found
+// (the caller looks for none in files with a seek index), where the first
+// keyframe comes after the point (any reading begins there), and where the
+// options seek on the output side themselves.
+std::optional<double> DecodingFromFoundKeyframe(const std::vector<Input>& inputs,
+                                                const QString& options, const OutputPlan& p,
+                                                const Streams& s) {
+    const Input& in = inputs[0];
+    const std::optional<double> start = ConversionStartPoint(in.options, options);
+    // A keyframe shown within a millisecond after the point is the one at it.
+    constexpr double kSame = 0.001;
+    const bool seeksItself =
+        std::any_of(p.opts.begin(), p.opts.end(), [](const Opt& o) { return o.key == "-ss"; });
+    if (!start || !in.convertStart || s.firstVideo != &in || seeksItself ||
+        in.convertStart->presentation > *start + kSame) {
+        return std::nullopt;
+    }
+    return start;
+}
+
+// The reading of a conversion from `start` that decodes from the keyframe at
+// or before it (Input::convertStart), with the input's own options
+// (`inputOpts`, translated). In a file without a seek index ffmpeg's input
+// seek to the point lands near it, decoding begins at the next keyframe after
+// that, and the output shows that picture from its start until the sound
+// reaches it. So the input is read from before the keyframe, as a stream copy
+// from it is, and a seek on the output side drops, exactly, what is decoded
+// before the point: the output starts with the picture and the sound at the
+// point, and its "-t" counts from there.
+QStringList ConversionFromKeyframe(const Input& in, const std::vector<Opt>& inputOpts,
+                                   double start) {
+    const double seekTo = std::round(SeekAheadOf(*in.convertStart) * 1e6) / 1e6;
+    std::vector<Opt> kept;
+    std::copy_if(inputOpts.begin(), inputOpts.end(), std::back_inserter(kept),
+                 [](const Opt& o) { return o.key != "-ss"; });
+    QStringList args;
+    Flatten(kept, args);
+    if (seekTo > 0) {
+        args << "-ss" << Microseconds(seekTo);
+    }
+    return args << "-i" << FileArg(in.path) << "-ss" << Microseconds(start - seekTo);
+}
+
 // A conversion's picture: its filter chain, and the size "-s" gives.
 struct Picture {
     QString chain;
@@ -900,7 +964,11 @@ Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
 
     Command cmd;
     cmd.totalSeconds = reading.total;
-    AddInputs(inputs, reading, streams, join, listPath, p, cmd);
+    if (const auto start = DecodingFromFoundKeyframe(inputs, options, p, streams)) {
+        cmd.args << ConversionFromKeyframe(inputs[0], reading.opts[0], *start);
+    } else {
+        AddInputs(inputs, reading, streams, join, listPath, p, cmd);
+    }
     if (DropsSoundBeforeStart(inputs, reading, streams, p, join)) {
         cmd.args << "-copypriorss"
                  << "0";

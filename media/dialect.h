@@ -18,7 +18,10 @@
 // A stream copy of an MPEG transport or program stream (no seek index) starts
 // on the keyframe the caller found in the file (Input::copyStart), with the
 // sound from that keyframe's time on, and MPEG-1/2 video gets its sequence
-// header before every keyframe.
+// header before every keyframe. A conversion of such a file from a point
+// decodes from the keyframe at or before the point (Input::convertStart) and
+// drops what comes before the point, so that it starts with the picture and
+// the sound at the point.
 //
 // A stream copy of sound without a picture from a point starts within one
 // sound packet of that point, also from containers whose seek lands on the
@@ -76,6 +79,12 @@ struct Input {
     // For an input without a seek index: the keyframe a stream copy from
     // CopyStartPoint begins with (CopyStartKeyframe); empty when unknown.
     std::optional<KeyframeTimes> copyStart;
+    // For an input without a seek index that a conversion reads from a point
+    // (ConversionStartPoint): the keyframe CopyStartKeyframe finds for that
+    // point, where decoding begins when it is at or before the point; empty
+    // when unknown. ffmpeg's own seek in such a file lands near the point, and
+    // decoding would begin at the next keyframe after it.
+    std::optional<KeyframeTimes> convertStart;
 };
 
 struct Command {
@@ -94,6 +103,12 @@ Command Translate(const std::vector<Input>& inputs, const QString& outputPath,
 // Where in the first input a stream copy starts, in seconds: the "-ss" of a
 // stream-copy cut, 0 for a stream-copy join; nothing when nothing is copied.
 std::optional<double> CopyStartPoint(const QString& options);
+
+// Where in its input a conversion that keeps the picture starts, in seconds:
+// the input's own start ("-TimeStart", `inputOptions`) when it is after the
+// input's beginning; nothing for a stream copy, a join, an output without
+// picture, or a conversion from the beginning.
+std::optional<double> ConversionStartPoint(const QString& inputOptions, const QString& options);
 
 // Pieces of the translation, exposed for tests.
 

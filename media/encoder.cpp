@@ -56,13 +56,19 @@ dialect::Input InputFrom(const QString& path, const QString& options, const Medi
     return in;
 }
 
-// Where a stream copy of `in` begins, for `options` that copy: without a seek
-// index the demuxer cannot find the keyframe itself, so it is looked up here.
+// The keyframe at or before the point where a job from `in` starts: where a
+// stream copy (`options` that copy) begins, and where a conversion from the
+// input's own start begins to decode. Without a seek index the demuxer cannot
+// find that keyframe itself, so it is looked up here.
 void FindCopyStart(dialect::Input& in, const QString& options) {
-    const std::optional<double> from = dialect::CopyStartPoint(options);
-    in.copyStart = from && in.hasVideo && SeeksWithoutIndex(in.formatName)
-                       ? CopyStartKeyframe(in.path, *from)
-                       : std::nullopt;
+    const std::optional<double> copyFrom = dialect::CopyStartPoint(options);
+    const std::optional<double> from =
+        copyFrom ? copyFrom : dialect::ConversionStartPoint(in.options, options);
+    const std::optional<KeyframeTimes> key = from && in.hasVideo && SeeksWithoutIndex(in.formatName)
+                                                 ? CopyStartKeyframe(in.path, *from)
+                                                 : std::nullopt;
+    in.copyStart = copyFrom ? key : std::nullopt;
+    in.convertStart = copyFrom ? std::nullopt : key;
 }
 
 bool SameFile(const QString& a, const QString& b) {

@@ -304,3 +304,187 @@ TEST_F(BroadcastCopy, JoinStartsOnTheFirstKeyframeWithItsSound) {
 }
 
 }  // namespace
+
+namespace {
+
+using testsupport::NumberedClip;
+
+// Conversions from a start mark of recordings whose pictures show their own
+// frame number. Files without a seek index, whose input seek lands near the
+// mark, must start decoding on the keyframe at or before it: the output starts
+// with the picture at the mark, not with the next keyframe's picture held until
+// the sound reaches it.
+struct FromMark {
+    NumberedClip clip;
+    const char* name;
+    double mark;
+    double rate;  // the source's frames per second
+    bool seekIndex;
+};
+
+const FromMark kFromMarks[] = {
+    // Keyframes at 0, 3 and 6 s.
+    {NumberedClip::H264Ac3M2ts, "m2ts h264 ac3", 4.0, 25, false},
+    {NumberedClip::H264AacTs, "ts h264 b-frames aac", 2.3, 30000.0 / 1001, false},
+    {NumberedClip::Mpeg2Mp2Vob, "vob mpeg2", 4.0, 25, false},
+    {NumberedClip::GstH264AacTs, "gst h264 ts", 3.5, 25, false},
+    // ffmpeg's own seek finds the keyframe in a file with a seek index.
+    {NumberedClip::H264AacMp4, "mp4 with a seek index", 4.0, 25, true},
+};
+
+constexpr double kAskedLength = 3.2;
+const QString kToMp4 = "-r 29.97 -vb 512k -ab 128k -ar 44100 -s 320x240 -TimeLength 3.2";
+constexpr double kOutFrame = 1001.0 / 30000;
+// How far apart the output's sound and picture may start and end: a picture
+// of the output, and a frame of its AAC sound.
+constexpr double kInStep = kOutFrame + 1024.0 / 44100;
+// How long after its start the output's pictures must follow the source.
+constexpr double kFollowFor = 0.5;
+
+// How long the output's first picture stands before another follows, in
+// seconds of the output.
+double FirstPictureHeld(const std::vector<int>& numbers, const std::vector<double>& shown) {
+    size_t k = 0;
+    while (k < numbers.size() && k < shown.size() && numbers[k] == numbers[0]) {
+        ++k;
+    }
+    return k < shown.size() ? shown[k] - shown[0] : -1;
+}
+
+// What a conversion from `c.mark` must show: the source's picture at the mark
+// first (within one picture), then the source's pictures in their time.
+QStringList PicturesFromTheMark(const FromMark& c, const Decoded& src,
+                                const std::vector<int>& srcNumbers, const Decoded& out,
+                                const std::vector<int>& outNumbers) {
+    QStringList problems;
+    if (outNumbers.empty() || outNumbers.size() != out.shown.size()) {
+        return {QString("%1 picture numbers for %2 pictures")
+                    .arg(outNumbers.size())
+                    .arg(out.shown.size())};
+    }
+    // The source's picture at the mark: the first one shown at or after it.
+    size_t at = 0;
+    while (at + 1 < src.shown.size() && src.shown[at] < c.mark - 0.001) {
+        ++at;
+    }
+    const int expected = srcNumbers[at];
+    if (std::abs(outNumbers[0] - expected) > 1) {
+        problems << QString("first picture is source frame %1, the mark's is %2; it stands %3 s")
+                        .arg(outNumbers[0])
+                        .arg(expected)
+                        .arg(FirstPictureHeld(outNumbers, out.shown));
+    }
+    for (size_t k = 1; k < outNumbers.size() && out.shown[k] - out.shown[0] < kFollowFor; ++k) {
+        const double due = expected + (out.shown[k] - out.shown[0]) * c.rate;
+        if (std::abs(outNumbers[k] - due) > 1.5) {
+            problems << QString("picture %1 at %2 s is source frame %3, expected about %4")
+                            .arg(k)
+                            .arg(out.shown[k])
+                            .arg(outNumbers[k])
+                            .arg(due);
+            break;
+        }
+    }
+    return problems;
+}
+
+// Sound and picture start together and are equally long, as long as asked.
+QStringList InStepAndAsLongAsAsked(const Decoded& out, const QString& path) {
+    QStringList problems;
+    if (out.shown.empty() || out.soundStart < 0) {
+        return {"no picture or no sound"};
+    }
+    if (std::abs(out.soundStart - out.shown[0]) > kInStep) {
+        problems << QString("sound starts at %1 s, the picture at %2 s")
+                        .arg(out.soundStart)
+                        .arg(out.shown[0]);
+    }
+    const double picture = out.pictureEnd - out.shown[0];
+    const double sound = out.soundEnd - out.soundStart;
+    if (std::abs(picture - sound) > kInStep) {
+        problems << QString("%1 s of picture, %2 s of sound").arg(picture).arg(sound);
+    }
+    const double length = testsupport::ProbedSeconds(path);
+    if (std::abs(length - kAskedLength) > kInStep) {
+        problems << QString("%1 s long, asked %2 s").arg(length).arg(kAskedLength);
+    }
+    return problems;
+}
+
+class ConversionFromMark : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { dir_ = new QTemporaryDir; }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static inline QTemporaryDir* dir_ = nullptr;
+};
+
+TEST_F(ConversionFromMark, StartsWithThePictureAndTheSoundAtTheMark) {
+    const QString out = dir_->filePath("out");
+    QDir().mkpath(out);
+    std::vector<Job> jobs;
+    std::vector<QByteArray> before;
+    for (const FromMark& c : kFromMarks) {
+        QString error;
+        const QString source = testsupport::MakeNumberedClip(dir_->path(), c.clip, &error);
+        ASSERT_FALSE(source.isEmpty()) << c.name << ": " << error.toStdString();
+        before.push_back(testsupport::FileDigest(source));
+        Job job;
+        job.name = c.name;
+        job.inputs = {source};
+        job.inputOptions = QString("-TimeStart %1").arg(c.mark);
+        job.output = QDir(out).filePath(QString(c.name).replace(' ', '-') + ".mp4");
+        job.options = kToMp4;
+        jobs.push_back(std::move(job));
+    }
+    RunAll(jobs);
+
+    QStringList names;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        const FromMark& c = kFromMarks[j];
+        const Job& job = jobs[j];
+        names << QFileInfo(job.output).fileName();
+        EXPECT_EQ(testsupport::FileDigest(job.inputs[0]), before[j]) << c.name;
+        if (!job.setupError.isEmpty() || !job.finished || job.error || job.progress.empty()) {
+            ADD_FAILURE() << c.name << ": " << job.setupError.toStdString()
+                          << job.message.toStdString() << " (" << job.progress.size()
+                          << " progress reports)";
+            continue;
+        }
+        // The progress counts the asked length, whatever is decoded before the mark.
+        EXPECT_EQ(job.progress.back().total, std::llround(kAskedLength * 1e6)) << c.name;
+        EXPECT_NEAR(static_cast<double>(job.progress.back().position), kAskedLength * 1e6,
+                    kInStep * 1e6)
+            << c.name;
+        // Only a file without a seek index is read from before the keyframe.
+        EXPECT_EQ(job.args.count("-ss"), c.seekIndex ? 1 : 2) << c.name;
+
+        const Decoded src = Decode(job.inputs[0]);
+        const std::vector<int> srcNumbers = testsupport::PictureNumbers(job.inputs[0]);
+        // The fixture itself: every picture once, in order.
+        ASSERT_EQ(srcNumbers.size(), src.shown.size()) << c.name;
+        for (size_t i = 0; i < srcNumbers.size(); ++i) {
+            ASSERT_EQ(srcNumbers[i], static_cast<int>(i)) << c.name;
+        }
+        // ... and the mark inside a group of pictures, well after its keyframe.
+        const double keyframe = [&] {
+            double last = -1;
+            for (size_t i = 0; i < src.shown.size() && src.shown[i] <= c.mark; ++i) {
+                last = src.keyframe[i] ? src.shown[i] : last;
+            }
+            return last;
+        }();
+        ASSERT_TRUE(keyframe >= 0 && keyframe < c.mark - 0.25) << c.name << ": " << keyframe;
+        const Decoded converted = Decode(job.output);
+        QStringList problems = PicturesFromTheMark(c, src, srcNumbers, converted,
+                                                   testsupport::PictureNumbers(job.output));
+        problems << InStepAndAsLongAsAsked(converted, job.output);
+        EXPECT_TRUE(problems.isEmpty()) << c.name << ":\n  " << problems.join("\n  ").toStdString()
+                                        << "\n  ffmpeg " << job.args.join(' ').toStdString();
+    }
+    EXPECT_EQ(Leftovers(out, names), QStringList());
+}
+
+}  // namespace

@@ -591,6 +591,251 @@ TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
     }
 }
 
+// Where a conversion starts reading its input: only a conversion that keeps
+// the picture, from its input's own start after the beginning.
+TEST(DialectConversionStartPoint, TheInputsStartOfAConversionWithPicture) {
+    const QString convert = "-r 29.97 -vb 512k -ab 128k -ar 44100 -s 320x240 -TimeLength 3.2";
+    const struct {
+        QString inputOptions;
+        QString options;
+        std::optional<double> point;
+    } cases[] = {
+        {"-TimeStart 4", convert, 4.0},
+        {"-TimeStart 2.3", "-vcodec libx264 -vpre libx264-veryfast -vb 1536k -TimeLength 3", 2.3},
+        {"-ss 1.5", "-vb 512k", 1.5},
+        {"-analyzeduration 10M -TimeStart 7.25", convert, 7.25},
+        {"", convert, std::nullopt},
+        {"-TimeStart 0", convert, std::nullopt},
+        {"-TimeStart -2", convert, std::nullopt},
+        {"-TimeStart 4", "-vn -acodec libmp3lame -ab 128k -TimeLength 3", std::nullopt},
+        {"-TimeStart 4", "-vcodec copy -acodec copy -ss 4 -t 3", std::nullopt},
+        {"-TimeStart 4", "-c copy", std::nullopt},
+        {"-TimeStart 4", "-vb 512k -join", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(media::dialect::ConversionStartPoint(c.inputOptions, c.options), c.point)
+            << c.inputOptions.toStdString() << " | " << c.options.toStdString();
+    }
+}
+
+// A conversion of a transport or program stream (no seek index) from a point
+// is read from a second before the decoding time of the keyframe the caller
+// found at or before the point, and drops what it decodes before the point
+// with a seek on the output side; the length stays the asked one. Wherever
+// that does not apply, and for every file with a seek index, the arguments
+// are the ones of ffmpeg's own input seek, word for word.
+TEST(DialectTranslate, ConversionWithoutSeekIndexDecodesFromTheKeyframeFound) {
+    Input mts = Clip("/rec/a.mts", 320, 240, true, 8.0);
+    mts.formatName = "mpegts";
+    mts.videoCodec = "h264";
+    Input ts = mts;
+    ts.path = "/rec/b.ts";
+    ts.frameRate = "30000/1001";
+    ts.frameRateValue = 30000.0 / 1001;
+    Input vob = Clip("/rec/c.vob", 320, 240, true, 8.0);
+    vob.formatName = "mpeg";
+    vob.videoCodec = "mpeg2video";
+    const Input mp4 = Clip("/src/d.mp4", 320, 240, true, 8.0);
+    Input mkv = Clip("/src/e.mkv", 320, 240, true, 8.0);
+    mkv.formatName = "matroska,webm";
+    Input avi = Clip("/src/f.avi", 320, 240, true, 8.0);
+    avi.formatName = "avi";
+    const Input song = Clip("/src/g.m4a", 0, 0, true, 8.0);
+    const auto at = [](Input in, double shown, double decoded) {
+        in.convertStart = media::KeyframeTimes{shown, decoded};
+        return in;
+    };
+    const QString mp4Options = "-r 29.97 -vb 512k -ab 128k -ar 44100 -s 320x240 -TimeLength 3.2";
+    // The output options of mp4Options, translated.
+    const QStringList mp4Output{"-r",    "29.97", "-vb",     "512k", "-ab", "128k", "-ar",
+                                "44100", "-s",    "320x240", "-t",   "3.2", "-sn"};
+    const struct {
+        const char* name;
+        std::vector<Input> inputs;
+        QString inputOptions;
+        QString output;
+        QString options;
+        QStringList args;
+        double total;
+    } cases[] = {
+        {"m2ts from 4 s, keyframe shown at 3.005333 s and decoded at 2.925333 s",
+         {at(mts, 3.005333, 2.925333)},
+         "-TimeStart 4",
+         "/out/a.mp4",
+         mp4Options,
+         QStringList{"-ss", "1.925333", "-i", "file:/rec/a.mts", "-ss", "2.074667"} + mp4Output +
+             QStringList{"file:/out/a.mp4"},
+         3.2},
+        {"ts with B-frames from 2.3 s, keyframe at 2.0 s",
+         {at(ts, 2.0, 1.933267)},
+         "-TimeStart 2.3",
+         "/out/b.mp4",
+         mp4Options,
+         QStringList{"-ss", "0.933267", "-i", "file:/rec/b.ts", "-ss", "1.366733"} + mp4Output +
+             QStringList{"file:/out/b.mp4"},
+         3.2},
+        {"vob into x264 in mkv, with the input's other options and a filter",
+         {at(vob, 3.01, 2.93)},
+         "-analyzeduration 10M -TimeStart 4",
+         "/out/c.mkv",
+         "-vcodec libx264 -vpre libx264-veryfast -vb 1536k -acodec libmp3lame -ab 128k "
+         "-vf \"vflip\" -TimeLength 2.5 -threads 2",
+         {"-analyzeduration",
+          "10M",
+          "-ss",
+          "1.93",
+          "-i",
+          "file:/rec/c.vob",
+          "-ss",
+          "2.07",
+          "-vf",
+          "vflip,scale=trunc(iw/2)*2:trunc(ih/2)*2",
+          "-vcodec",
+          "libx264",
+          "-preset",
+          "veryfast",
+          "-vb",
+          "1536k",
+          "-acodec",
+          "libmp3lame",
+          "-ab",
+          "128k",
+          "-t",
+          "2.5",
+          "-threads",
+          "2",
+          "-sn",
+          "file:/out/c.mkv"},
+         2.5},
+        {"a keyframe on the mark itself",
+         {at(mts, 3.0, 2.92)},
+         "-TimeStart 3",
+         "/out/a.mp4",
+         mp4Options,
+         QStringList{"-ss", "1.92", "-i", "file:/rec/a.mts", "-ss", "1.08"} + mp4Output +
+             QStringList{"file:/out/a.mp4"},
+         3.2},
+        {"near the file's start the file is read from its start",
+         {at(mts, 0.5, 0.42)},
+         "-TimeStart 1.2",
+         "/out/a.mp4",
+         mp4Options,
+         QStringList{"-i", "file:/rec/a.mts", "-ss", "1.2"} + mp4Output +
+             QStringList{"file:/out/a.mp4"},
+         3.2},
+        {"the length is capped by the source as before",
+         {at(vob, 6.01, 5.93)},
+         "-TimeStart 6.5",
+         "/out/c.mp4",
+         mp4Options,
+         QStringList{"-ss", "4.93", "-i", "file:/rec/c.vob", "-ss", "1.57"} + mp4Output +
+             QStringList{"file:/out/c.mp4"},
+         1.5},
+        // Where the found keyframe does not apply: ffmpeg's own seek.
+        {"no keyframe found",
+         {mts},
+         "-TimeStart 4",
+         "/out/a.mp4",
+         mp4Options,
+         QStringList{"-ss", "4", "-i", "file:/rec/a.mts"} + mp4Output +
+             QStringList{"file:/out/a.mp4"},
+         3.2},
+        {"the first keyframe comes after the mark",
+         {at(mts, 0.52, 0.44)},
+         "-TimeStart 0.3",
+         "/out/a.mp4",
+         mp4Options,
+         QStringList{"-ss", "0.3", "-i", "file:/rec/a.mts"} + mp4Output +
+             QStringList{"file:/out/a.mp4"},
+         3.2},
+        {"from the start",
+         {at(mts, 0.0, -0.08)},
+         "-TimeStart 0",
+         "/out/a.mp4",
+         mp4Options,
+         QStringList{"-ss", "0", "-i", "file:/rec/a.mts"} + mp4Output +
+             QStringList{"file:/out/a.mp4"},
+         3.2},
+        {"sound only",
+         {at(mts, 3.005333, 2.925333)},
+         "-TimeStart 4",
+         "/out/a.mp3",
+         "-vn -acodec libmp3lame -ab 128k -ar 44100 -TimeLength 3.2",
+         {"-ss", "4", "-i", "file:/rec/a.mts", "-vn", "-acodec", "libmp3lame", "-ab", "128k", "-ar",
+          "44100", "-t", "3.2", "-sn", "file:/out/a.mp3"},
+         3.2},
+        {"the options seek on the output side themselves",
+         {at(mts, 3.005333, 2.925333)},
+         "-TimeStart 4",
+         "/out/a.mp4",
+         "-vb 512k -ss 0.5 -TimeLength 3.2",
+         {"-ss", "4", "-i", "file:/rec/a.mts", "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-vb",
+          "512k", "-ss", "0.5", "-t", "3.2", "-sn", "file:/out/a.mp4"},
+         3.2},
+        // Files with a seek index: ffmpeg's input seek finds the keyframe itself.
+        {"mp4",
+         {mp4},
+         "-TimeStart 4",
+         "/out/d.mp4",
+         mp4Options,
+         QStringList{"-ss", "4", "-i", "file:/src/d.mp4"} + mp4Output +
+             QStringList{"file:/out/d.mp4"},
+         3.2},
+        {"mkv into x264",
+         {mkv},
+         "-TimeStart 2.3",
+         "/out/e.mkv",
+         "-ac 2 -vcodec libx264 -vpre libx264-default -vb 3072k  -acodec libmp3lame -ab 320k "
+         "-ar 48000 -s 320x240 -TimeLength 3.2 -threads 4",
+         {"-ss",      "2.3",
+          "-i",       "file:/src/e.mkv",
+          "-ac",      "2",
+          "-vcodec",  "libx264",
+          "-preset",  "medium",
+          "-vb",      "3072k",
+          "-acodec",  "libmp3lame",
+          "-ab",      "320k",
+          "-ar",      "48000",
+          "-s",       "320x240",
+          "-t",       "3.2",
+          "-threads", "4",
+          "-sn",      "file:/out/e.mkv"},
+         3.2},
+        {"avi into xvid with a crop",
+         {avi},
+         "-TimeStart 4",
+         "/out/f.avi",
+         "-vcodec libxvid -vb 768k -acodec libmp3lame -ab 128k -ar 44100 "
+         "-vf \"crop=300:220:10:10,scale=160:120\" -TimeLength 3.2",
+         {"-ss",     "4",
+          "-i",      "file:/src/f.avi",
+          "-vf",     "crop=300:220:10:10,scale=160:120,scale=trunc(iw/2)*2:trunc(ih/2)*2",
+          "-vcodec", "libxvid",
+          "-vb",     "768k",
+          "-acodec", "libmp3lame",
+          "-ab",     "128k",
+          "-ar",     "44100",
+          "-t",      "3.2",
+          "-sn",     "file:/out/f.avi"},
+         3.2},
+        {"a song",
+         {song},
+         "-TimeStart 4",
+         "/out/g.mp3",
+         "-vn -acodec libmp3lame -ab 128k -TimeLength 3.2",
+         {"-ss", "4", "-i", "file:/src/g.m4a", "-vn", "-acodec", "libmp3lame", "-ab", "128k", "-t",
+          "3.2", "-sn", "file:/out/g.mp3"},
+         3.2},
+    };
+    for (const auto& c : cases) {
+        std::vector<Input> inputs = c.inputs;
+        inputs[0].options = c.inputOptions;
+        const Command cmd = media::dialect::Translate(inputs, c.output, c.options, "/tmp/l.txt");
+        EXPECT_EQ(cmd.args, c.args) << c.name;
+        EXPECT_NEAR(cmd.totalSeconds, c.total, 1e-9) << c.name;
+    }
+}
+
 }  // namespace
 
 namespace {
