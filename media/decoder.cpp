@@ -1,5 +1,7 @@
 #include "media/decoder.h"
 
+#include <algorithm>
+
 namespace media {
 
 namespace {
@@ -9,7 +11,39 @@ namespace {
 // an edit list then hides as it should.
 constexpr int64_t kPrimingSamples = 2112;
 
+// The most hidden sound, in milliseconds, a stream-copy join takes in without
+// harm. ffmpeg's concat demuxer starts each part where the part before it ends
+// (its longest stream, the pictures), and the hidden sound of the part, which
+// it passes on, lies just before that: in the room between the end of the
+// sound and the end of the pictures of the part before. What fits there plays
+// in that pause and everything stays in step; what does not overlaps the sound
+// before, and ffmpeg squeezes it into no time ("Non-monotonous DTS"): the
+// joined file holds that much more sound than its time stamps give it, and a
+// player runs the sound after the join as much late (mpv then holds the
+// pictures by the same amount). So the harm starts where the hidden sound
+// outlasts that room, a stretch of time set by the pictures: measured at 22.05,
+// 44.1 and 48 kHz over the same pictures, the squeeze began at the same length
+// of sound, not at the same number of samples. ffmpeg's copy cuts of H.264
+// with B-frames leave 0.10 to 0.17 s of room (the reordering delay, and the
+// pictures running on past the sound), and its cuts on a keyframe hide whole
+// AAC frames up to 0.093 s (the reordering delay plus the priming), which
+// their join takes in with nothing squeezed. Sound hidden 0.12 s and more
+// before such a part was squeezed, 0.5 s by 0.4 s.
+constexpr int64_t kHiddenSoundMs = 100;
+
 }  // namespace
+
+bool ConcatCopySpoils(int64_t hiddenPictures, int64_t hiddenSamples, int sampleRate) {
+    if (hiddenPictures > 0) {
+        // The join shows them: pictures from before the start, and a part
+        // longer than it plays on its own.
+        return true;
+    }
+    if (hiddenSamples <= kPrimingSamples) {
+        return false;  // every AAC stream has it, however long it lasts at a low sample rate
+    }
+    return hiddenSamples * 1000 > kHiddenSoundMs * std::max(sampleRate, 0);
+}
 
 bool LavDecoder::Open(const QString& path) {
     facts_.reset();
@@ -87,7 +121,8 @@ bool LavDecoder::StartHidden() const {
     }
     const StreamFacts* video = facts_->Video();
     const StreamFacts* audio = facts_->Audio();
-    return (video && video->hiddenAtStart > 0) || (audio && audio->hiddenAtStart > kPrimingSamples);
+    return ConcatCopySpoils(video ? video->hiddenAtStart : 0, audio ? audio->hiddenAtStart : 0,
+                            audio ? audio->sampleRate : 0);
 }
 
 std::unique_ptr<Decoder> CreateDecoder() {
