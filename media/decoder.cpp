@@ -11,24 +11,29 @@ namespace {
 // an edit list then hides as it should.
 constexpr int64_t kPrimingSamples = 2112;
 
-// The most hidden sound, in milliseconds, a stream-copy join takes in without
-// harm. ffmpeg's concat demuxer starts each part where the part before it ends
-// (its longest stream, the pictures), and the hidden sound of the part, which
-// it passes on, lies just before that: in the room between the end of the
-// sound and the end of the pictures of the part before. What fits there plays
-// in that pause and everything stays in step; what does not overlaps the sound
-// before, and ffmpeg squeezes it into no time ("Non-monotonous DTS"): the
-// joined file holds that much more sound than its time stamps give it, and a
-// player runs the sound after the join as much late (mpv then holds the
-// pictures by the same amount). So the harm starts where the hidden sound
-// outlasts that room, a stretch of time set by the pictures: measured at 22.05,
-// 44.1 and 48 kHz over the same pictures, the squeeze began at the same length
-// of sound, not at the same number of samples. ffmpeg's copy cuts of H.264
-// with B-frames leave 0.10 to 0.17 s of room (the reordering delay, and the
-// pictures running on past the sound), and its cuts on a keyframe hide whole
-// AAC frames up to 0.093 s (the reordering delay plus the priming), which
-// their join takes in with nothing squeezed. Sound hidden 0.12 s and more
-// before such a part was squeezed, 0.5 s by 0.4 s.
+// The most hidden sound, in milliseconds, a stream-copy join takes in. ffmpeg's
+// concat demuxer starts each part where the part before it ends (at the end
+// of its pictures), and passes on the sound the part hides, which so lies
+// just before that: in the pause between the end of the sound and the end of
+// the pictures of the part before. What fits there plays in that pause, and
+// everything after stays in step; what does not overlaps the sound before,
+// and ffmpeg squeezes it into no time: the joined file holds that much more
+// sound than its time stamps give it, which a player plays, running the sound
+// after the join that much late (mpv then holds the pictures as long). So the
+// harm begins where the hidden sound outlasts that pause, a stretch of time
+// the pictures set: over the same pictures, with sound of 22.05, 44.1 and
+// 48 kHz, the squeeze began after 0.12, 0.14 and 0.15 s of hidden sound,
+// that is after 2646, 6306 and 7200 samples, and then grew with it one to one.
+// A limit per part cannot see the part before. It is set by ffmpeg's copy
+// cuts of H.264 with B-frames, as trimming tools write them: those on a
+// keyframe hide whole AAC frames up to 0.096 s (the pictures' reordering
+// delay and the priming), and such a cut leaves the next a pause of 0.06 to
+// 0.2 s, 0.10 s in the shorter of the two keyframe pairs the tests join.
+// After that one, a part hiding four AAC frames (0.093 s) joins with nothing
+// squeezed, one hiding five (0.123 s) loses 0.02 s, one hiding 0.52 s loses
+// 0.42 s. Parts without B-frames leave no pause, but their cuts hide no more
+// than the priming, which is let through as ever (0.04 s squeezed between
+// two files ffmpeg wrote).
 constexpr int64_t kHiddenSoundMs = 100;
 
 }  // namespace
