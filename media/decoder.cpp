@@ -31,7 +31,7 @@ constexpr int64_t kPrimingSamples = 2112;
 // 0.2 s, 0.10 s in the shorter of the two keyframe pairs the tests join.
 // After that one, a part hiding four AAC frames (0.093 s) joins with nothing
 // squeezed, one hiding five (0.123 s) loses 0.02 s, one hiding 0.52 s loses
-// 0.42 s. Parts without B-frames leave no pause, but their cuts hide no more
+// 0.42 s. Files without B-frames leave no pause, but their cuts hide no more
 // than the priming, which is let through as ever (0.04 s squeezed between
 // two files ffmpeg wrote).
 constexpr int64_t kHiddenSoundMs = 100;
