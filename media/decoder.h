@@ -11,6 +11,13 @@
 
 namespace media {
 
+// True when ffmpeg's stream-copy join (its concat demuxer) spoils a part whose
+// container hides `hiddenPictures` whole pictures and `hiddenSamples` samples
+// of sound at `sampleRate` Hz (0 when unknown) before its start
+// (StreamFacts::hiddenAtStart). Hidden pictures always do; hidden sound does
+// from a tenth of a second on, and never within an encoder's priming.
+bool ConcatCopySpoils(int64_t hiddenPictures, int64_t hiddenSamples, int sampleRate);
+
 class LavDecoder : public Decoder {
   public:
     bool Open(const QString& path) override;

@@ -44,11 +44,14 @@ class Decoder {
     virtual int VideoStreamCount() const = 0;
     virtual Int64Pair FileSize() const = 0;  // bytes
     virtual Int64Pair Duration() const = 0;  // microseconds; measured where the header lacks it
-    // True when the container's edit list hides whole pictures of the video
-    // stream, or more of the audio stream than an encoder's priming, before
-    // the file's start: a player starts later than what is stored, a
-    // stream-copy join of such files does not (it shows them, or its sound
-    // runs ahead of its pictures).
+    // True when the container's edit list hides, before the file's start,
+    // whole pictures of the video stream, or more than a tenth of a second of
+    // the audio stream and more than an encoder's priming: a player starts
+    // later than what is stored, a stream-copy join of such files does not. It
+    // shows the hidden pictures; the hidden sound it plays in the pause the
+    // part before leaves after its sound (a copy cut on a keyframe hides less
+    // than that), and more than fits there it squeezes, so the sound after
+    // the join runs late.
     virtual bool StartHidden() const = 0;
 };
 

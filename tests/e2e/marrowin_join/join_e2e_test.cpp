@@ -28,6 +28,7 @@
 #include "marrowin/formmain.h"
 #include "marrowin/joincommand.h"
 #include "marrowinwindow.h"
+#include "media/decoder.h"
 #include "media/media.h"
 #include "modalscript.h"
 #include "output/formconverting.h"
@@ -122,7 +123,14 @@ struct VideoTimeline {
     double frameSeconds = 0;  // the usual distance between two frames
 };
 
-VideoTimeline VideoOf(const QString& path) {
+// One decoded frame of a video: its time and mean Y, U and V.
+struct Frame {
+    double time;
+    int y, u, v;
+};
+
+// The frames of the first video stream of `path`, decoded by ffmpeg.
+std::vector<Frame> FramesOf(const QString& path) {
     QByteArray out;
     EXPECT_EQ(testsupport::RunProgram("ffmpeg",
                                       {"-hide_banner", "-nostats", "-i", path, "-map", "0:v:0",
@@ -130,19 +138,25 @@ VideoTimeline VideoOf(const QString& path) {
                                       &out),
               0);
     static const QRegularExpression frame(R"(pts_time:\s*([-0-9.e]+).*mean:\[(\d+) (\d+) (\d+)\])");
-    VideoTimeline t;
-    std::vector<double> times;
+    std::vector<Frame> frames;
     for (const QString& line : QString::fromUtf8(out).split('\n')) {
         const auto m = frame.match(line);
-        if (!m.hasMatch()) {
-            continue;
+        if (m.hasMatch()) {
+            frames.push_back({m.captured(1).toDouble(), m.captured(2).toInt(),
+                              m.captured(3).toInt(), m.captured(4).toInt()});
         }
-        const double time = m.captured(1).toDouble();
-        const QChar color =
-            ColorOf(m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-        times.push_back(time);
+    }
+    return frames;
+}
+
+VideoTimeline VideoOf(const QString& path) {
+    VideoTimeline t;
+    std::vector<double> times;
+    for (const Frame& f : FramesOf(path)) {
+        const QChar color = ColorOf(f.y, f.u, f.v);
+        times.push_back(f.time);
         if (t.runs.empty() || t.runs.back().color != color) {
-            t.runs.push_back({color, time, 0});
+            t.runs.push_back({color, f.time, 0});
         }
         ++t.runs.back().frames;
     }
@@ -157,14 +171,28 @@ VideoTimeline VideoOf(const QString& path) {
     return t;
 }
 
-// Where a beep begins after silence in the output's audio, in seconds.
-std::vector<double> BeepOnsets(const QString& path) {
+// When the white pictures of a marked clip (MakeMp4) show, in seconds.
+std::vector<double> FlashTimes(const QString& path) {
+    std::vector<double> times;
+    for (const Frame& f : FramesOf(path)) {
+        if (f.y > 200) {
+            times.push_back(f.time);
+        }
+    }
+    return times;
+}
+
+// Where a beep begins after silence in the output's audio, in seconds, as the
+// time stamps of the sound place it. `filter` goes before the detection
+// (a high-pass keeps only the beeps of a marked clip's tone).
+std::vector<double> BeepOnsets(const QString& path, const QString& filter = {}) {
     QByteArray out;
-    EXPECT_EQ(testsupport::RunProgram("ffmpeg",
-                                      {"-hide_banner", "-nostats", "-i", path, "-map", "0:a:0",
-                                       "-af", "silencedetect=noise=-30dB:d=0.1", "-f", "null", "-"},
-                                      &out),
-              0);
+    EXPECT_EQ(
+        testsupport::RunProgram("ffmpeg",
+                                {"-hide_banner", "-nostats", "-i", path, "-map", "0:a:0", "-af",
+                                 filter + "silencedetect=noise=-30dB:d=0.1", "-f", "null", "-"},
+                                &out),
+        0);
     static const QRegularExpression end(R"(silence_end:\s*([-0-9.e]+))");
     std::vector<double> onsets;
     auto it = end.globalMatch(QString::fromUtf8(out));
@@ -234,22 +262,146 @@ double SoundAheadOfPictures(const QString& path) {
            ProbedEntry(path, "v:0", "duration").toDouble();
 }
 
+// What MakeMp4 makes its pictures and sound from.
+struct Mp4Content {
+    const char* pictures = "testsrc";  // ffmpeg's test picture: "testsrc", "testsrc2"
+    // A white picture and a beep (four times the tone's pitch, 40 ms) at each
+    // whole second, so the sound's step with the pictures shows in the content.
+    bool marked = false;
+};
+
 // H.264 with B-frames (ffmpeg's edit list covers their delay) and AAC (its
 // priming hidden by the edit list as well), from ffmpeg's test picture and a
 // tone. `extra` goes before the output ("-bf 3 -profile:v high").
 QString MakeMp4(const QString& path, const QString& size, const QString& rate, double seconds,
-                int sampleRate, int gop, const QStringList& extra = {}) {
+                int sampleRate, int gop, const QStringList& extra = {},
+                const Mp4Content& content = {}) {
     const QString d = QString::number(seconds);
-    QStringList args{"-f",   "lavfi",
-                     "-i",   QString("testsrc=size=%1:rate=%2:duration=%3").arg(size, rate, d),
-                     "-f",   "lavfi",
-                     "-i",   QString("sine=duration=%1:sample_rate=%2").arg(d).arg(sampleRate),
-                     "-c:v", "libx264",
-                     "-g",   QString::number(gop),
-                     "-bf",  "2",
-                     "-c:a", "aac"};
+    QString pictures =
+        QString("%1=size=%2:rate=%3:duration=%4").arg(content.pictures, size, rate, d);
+    QString sound = QString("sine=duration=%1:sample_rate=%2").arg(d).arg(sampleRate);
+    if (content.marked) {
+        pictures += ",drawbox=c=white:t=fill:enable='lt(mod(t\\,1)\\,0.01)'";
+        sound += ":beep_factor=4";
+    }
+    QStringList args{"-f",  "lavfi", "-i",   pictures,  "-f", "lavfi",
+                     "-i",  sound,   "-c:v", "libx264", "-g", QString::number(gop),
+                     "-bf", "2",     "-c:a", "aac"};
     args << extra << "-shortest" << path;
     return Ffmpeg(args) ? path : QString();
+}
+
+// The sources of copy cuts on a keyframe as trimming tools write them
+// ("ffmpeg -ss K -i source -t D -c copy"): H.264 High with B-frames and a
+// keyframe every two seconds, AAC. The first as a phone films, 30 fps with
+// three B-frames, 48 kHz, 20 s; the second 25 fps with two, 44.1 kHz, 14 s.
+QString KeyframeSource(const QString& path, int kind, const Mp4Content& content) {
+    const bool first = kind == 1;
+    const QString gop = first ? "60" : "50";
+    Mp4Content c = content;
+    c.pictures = first ? "testsrc" : "testsrc2";
+    return MakeMp4(path, "640x360", first ? "30" : "25", first ? 20 : 14, first ? 48000 : 44100,
+                   gop.toInt(),
+                   {"-pix_fmt", "yuv420p", "-profile:v", "high", "-bf", first ? "3" : "2",
+                    "-keyint_min", gop, "-sc_threshold", "0"},
+                   c);
+}
+
+// "ffmpeg -ss start -i source -t length -c copy output" (`extra` before the output).
+QString PlainCopy(const QString& source, const QString& output, const QString& start,
+                  const QString& length, const QStringList& extra = {}) {
+    QStringList args{"-ss", start, "-i", source};
+    if (!length.isEmpty()) {
+        args << "-t" << length;
+    }
+    args << "-c"
+         << "copy" << extra << output;
+    return Ffmpeg(args) ? output : QString();
+}
+
+// The pictures of `pictures` with the sound of `source` from `seconds` before
+// `start` on, encoded anew and stored that much before the pictures: its edit
+// list hides that sound (and the priming), and it plays in step.
+QString WithEarlierSound(const QString& pictures, const QString& source, double start,
+                         double length, double seconds, const QString& output) {
+    const QString sound = output + ".m4a";
+    const QString early = QString::number(seconds, 'f', 6);
+    if (!Ffmpeg({"-ss", QString::number(start - seconds, 'f', 6), "-i", source, "-t",
+                 QString::number(length + seconds, 'f', 6), "-vn", "-c:a", "aac", sound}) ||
+        !Ffmpeg({"-i", pictures, "-itsoffset", "-" + early, "-i", sound, "-map", "0:v", "-map",
+                 "1:a", "-c", "copy", output})) {
+        return {};
+    }
+    return output;
+}
+
+// How much of the decoded sound of `path` has no time of its own, in seconds:
+// the overlaps where a frame of sound begins before the one before it ends.
+// ffmpeg's stream-copy join stamps so the hidden sound of a part that does not
+// fit in the pause before it; a player plays all of it, and the sound after it
+// that much late. 0 when nothing overlaps, -1 when it cannot be read.
+double SqueezedSound(const QString& path) {
+    QByteArray out;
+    if (testsupport::RunProgram("ffprobe",
+                                {"-v", "error", "-select_streams", "a:0", "-show_entries",
+                                 "stream=sample_rate:frame=pts_time,nb_samples", "-of",
+                                 "default=noprint_wrappers=1", path},
+                                &out) != 0) {
+        return -1;
+    }
+    // The frames come first, then the stream.
+    double rate = 0;
+    std::vector<std::pair<double, int>> frames;  // time, samples
+    for (const QString& line : QString::fromUtf8(out).split('\n')) {
+        const QString key = line.section('=', 0, 0);
+        const QString value = line.section('=', 1);
+        if (key == "sample_rate") {
+            rate = value.toDouble();
+        } else if (key == "pts_time") {
+            frames.emplace_back(value.toDouble(), 0);
+        } else if (key == "nb_samples" && !frames.empty()) {
+            frames.back().second = value.toInt();
+        }
+    }
+    if (rate <= 0 || frames.empty()) {
+        return -1;
+    }
+    double end = frames.front().first;  // of the frames before
+    double squeezed = 0;
+    for (const auto& [time, samples] : frames) {
+        squeezed += std::max(0.0, end - time);
+        end = std::max(end, time + samples / rate);
+    }
+    return squeezed;
+}
+
+// How far the sound of `path`, a join of marked clips `parts`, lies from its
+// pictures: each white picture against the nearest beep, in seconds, the
+// largest distance; `count` tells how many were compared. Those within 0.3 s
+// of a part's start are left out: the sound a part hides plays just before
+// it, and a copy cut ends with pictures the next cut begins with again.
+double MarksApart(const QString& path, const QStringList& parts, int* count) {
+    const std::vector<double> flashes = FlashTimes(path);
+    const std::vector<double> beeps = BeepOnsets(path, "highpass=f=1200,highpass=f=1200,");
+    std::vector<double> starts{flashes.empty() ? 0.0 : flashes.front()};
+    for (const QString& part : parts) {
+        starts.push_back(starts.back() + SecondsOf(part));
+    }
+    double apart = 0;
+    *count = 0;
+    for (double flash : flashes) {
+        if (std::any_of(starts.begin(), starts.end(),
+                        [flash](double s) { return std::abs(flash - s) < 0.3; })) {
+            continue;
+        }
+        double nearest = 1e9;
+        for (double beep : beeps) {
+            nearest = std::abs(beep - flash) < std::abs(nearest) ? beep - flash : nearest;
+        }
+        apart = std::max(apart, std::abs(nearest));
+        ++*count;
+    }
+    return apart;
 }
 
 // A stream-copy cut of `source` made by the encoder as the cutting program
@@ -383,6 +535,13 @@ class JoinE2E : public ::testing::Test {
     }
     QStringList OutFiles() const {
         return QDir(out_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // A source of KeyframeSource, made once for the suite.
+    static QString KeyframeClip(int kind, bool marked) {
+        const QString path = clipDir_->filePath(
+            QString("keyframe source %1%2.mp4").arg(kind).arg(marked ? " marked" : ""));
+        return QFile::exists(path) ? path : KeyframeSource(path, kind, {.marked = marked});
     }
 
     static QTemporaryDir* clipDir_;
@@ -584,10 +743,13 @@ TEST_F(JoinE2E, PartThatLostItsEndAfterListingFailsTheJob) {
 }
 
 // Parts that agree in the list's four columns but that ffmpeg's stream-copy
-// join spoils: sound of two sample rates (it runs on past the pictures), and
-// parts whose edit lists hide the pictures and sound before their start (the
-// join shows them, a second and more per part). The copy is refused with the
-// files named, conversion is selected and nothing is written.
+// join spoils: sound of two sample rates (it runs on past the pictures); parts
+// whose edit lists hide the pictures before their start, with a second of
+// sound or with none (the join shows them, a second and more per part); a
+// part whose sound begins half a second before its pictures (the join
+// squeezes what does not fit in the pause after the sound of the part before,
+// and the sound after it runs late). The copy is refused with the file named,
+// conversion is selected and nothing is written.
 TEST_F(JoinE2E, StreamCopyRefusesPartsAConcatCopySpoils) {
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
@@ -596,8 +758,18 @@ TEST_F(JoinE2E, StreamCopyRefusesPartsAConcatCopySpoils) {
     const QString a48 = MakeMp4(dir + "/a48.mp4", "320x240", "25", 10, 48000, 50);
     const QString long_ = MakeMp4(dir + "/long.mp4", "320x240", "25", 30, 44100, 100);
     // Copies from inside a group of pictures, as "ffmpeg -ss S -i in -c copy" writes them.
-    ASSERT_TRUE(Ffmpeg({"-ss", "5.3", "-i", long_, "-c", "copy", dir + "/e1.mp4"}));
-    ASSERT_TRUE(Ffmpeg({"-ss", "13.7", "-i", long_, "-t", "10", "-c", "copy", dir + "/e2.mp4"}));
+    ASSERT_FALSE(PlainCopy(long_, dir + "/e1.mp4", "5.3", "").isEmpty());
+    ASSERT_FALSE(PlainCopy(long_, dir + "/e2.mp4", "13.7", "10").isEmpty());
+    ASSERT_FALSE(PlainCopy(long_, dir + "/v1.mp4", "5.3", "", {"-an"}).isEmpty());
+    ASSERT_FALSE(PlainCopy(long_, dir + "/v2.mp4", "13.7", "10", {"-an"}).isEmpty());
+    // A keyframe cut, and the pictures of the next one with their sound from
+    // 0.5 s before them on.
+    const QString keyframes = KeyframeClip(2, false);
+    ASSERT_FALSE(keyframes.isEmpty());
+    const QString first = PlainCopy(keyframes, dir + "/first.mp4", "0", "4");
+    const QString pictures = PlainCopy(keyframes, dir + "/pictures.mp4", "4", "8", {"-an"});
+    const QString early = WithEarlierSound(pictures, keyframes, 4, 8, 0.5, dir + "/early.mp4");
+    ASSERT_FALSE(first.isEmpty() || early.isEmpty());
 
     struct Case {
         const char* what;
@@ -610,6 +782,14 @@ TEST_F(JoinE2E, StreamCopyRefusesPartsAConcatCopySpoils) {
          {dir + "/e1.mp4", dir + "/e2.mp4"},
          {617, 252},
          "e1.mp4: its edit list hides pictures or sound before its start"},
+        {"hidden pictures, no sound",
+         {dir + "/v1.mp4", dir + "/v2.mp4"},
+         {617, 252},
+         "v1.mp4: its edit list hides pictures or sound before its start"},
+        {"sound 0.5 s early",
+         {first, early},
+         {102, 202},
+         "early.mp4: its edit list hides pictures or sound before its start"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -619,14 +799,20 @@ TEST_F(JoinE2E, StreamCopyRefusesPartsAConcatCopySpoils) {
             sum += k.pictures[i];
         }
         // ffmpeg's own join of the pair goes wrong: other pictures than the
-        // parts show, or its sound lasts longer than its pictures.
+        // parts show, its sound lasts longer than its pictures, or it holds
+        // sound it gives no time.
         const QString plain = dir + "/plain.mp4";
         ASSERT_TRUE(PlainConcatCopy(k.parts, plain));
         const int plainPictures = DecodedPictures(plain);
-        const double ahead = SoundAheadOfPictures(plain);
-        std::printf("%s: concat copy %d pictures for %d, sound %.3f s ahead of the pictures\n",
-                    k.what, plainPictures, sum, ahead);
-        EXPECT_TRUE(plainPictures != sum || std::abs(ahead) > 1.0) << plainPictures << " " << ahead;
+        const bool sound = !ProbedEntry(plain, "a:0", "duration").isEmpty();
+        const double ahead = sound ? SoundAheadOfPictures(plain) : 0.0;
+        const double squeezed = sound ? SqueezedSound(plain) : 0.0;
+        std::printf(
+            "%s: concat copy %d pictures for %d, sound %.3f s ahead of the pictures, "
+            "%.3f s of it squeezed\n",
+            k.what, plainPictures, sum, ahead, squeezed);
+        EXPECT_TRUE(plainPictures != sum || std::abs(ahead) > 1.0 || squeezed > 0.01)
+            << plainPictures << " " << ahead << " " << squeezed;
         ASSERT_TRUE(QFile::remove(plain));
 
         form_->ClearAll();
@@ -659,10 +845,12 @@ TEST_F(JoinE2E, StreamCopyRefusesPartsAConcatCopySpoils) {
 }
 
 // What ffmpeg's stream-copy join does join right still joins by copy: copy
-// cuts of one phone-like file as the cutting program makes them, files whose
-// edit lists only cover the B-frames' delay and the AAC priming, and MPEG
-// transport streams. The output shows every picture of the parts once, and its
-// sound ends with its pictures.
+// cuts of one phone-like file as the cutting program makes them, copy cuts on
+// a keyframe as trimming tools write them (their edit lists hide up to four
+// AAC frames of sound and no picture), files whose edit lists only cover the
+// B-frames' delay and the AAC priming, and MPEG transport streams. The output
+// shows every picture of the parts once, its sound ends with its pictures, and
+// where the parts are marked, each beep sounds with its white picture.
 TEST_F(JoinE2E, StreamCopyJoinsCopyCutsPrimedFilesAndTransportStreams) {
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
@@ -675,8 +863,16 @@ TEST_F(JoinE2E, StreamCopyJoinsCopyCutsPrimedFilesAndTransportStreams) {
     ASSERT_FALSE(phone.isEmpty());
     const QString cut1 = CopyCut(phone, dir + "/cut one.mp4", "5.3", "6");
     const QString cut2 = CopyCut(phone, dir + "/cut two.mp4", "12.4", "5");
-    const QString p1 = MakeMp4(dir + "/primed one.mp4", "320x240", "25", 4, 44100, 50);
-    const QString p2 = MakeMp4(dir + "/primed two.mp4", "320x240", "25", 3, 44100, 50);
+    const QString k30 = KeyframeClip(1, true);
+    const QString k25 = KeyframeClip(2, true);
+    ASSERT_FALSE(k30.isEmpty() || k25.isEmpty());
+    const QStringList keyframe30{PlainCopy(k30, dir + "/keyframe 30 a.mp4", "0", "8"),
+                                 PlainCopy(k30, dir + "/keyframe 30 b.mp4", "8", "8")};
+    const QStringList keyframe25{PlainCopy(k25, dir + "/keyframe 25 a.mp4", "0", "4"),
+                                 PlainCopy(k25, dir + "/keyframe 25 b.mp4", "4", "8")};
+    const Mp4Content marked{.marked = true};
+    const QString p1 = MakeMp4(dir + "/primed one.mp4", "320x240", "25", 4, 44100, 50, {}, marked);
+    const QString p2 = MakeMp4(dir + "/primed two.mp4", "320x240", "25", 3, 44100, 50, {}, marked);
     testsupport::ClipSpec spec;
     spec.keyframeInterval = 25;
     const QString t1 = dir + "/one.ts";
@@ -692,10 +888,29 @@ TEST_F(JoinE2E, StreamCopyJoinsCopyCutsPrimedFilesAndTransportStreams) {
         std::vector<int> pictures;  // each part's
         int joined;                 // the output's: their sum
         const char* outName;
+        // Of its sound at most this many seconds squeezed (SqueezedSound):
+        // where the first part's sound lasts as long as its pictures, the
+        // rest of its last AAC frame and the second part's priming.
+        double squeezed;
+        bool marked;  // its beeps can be held against its white pictures
     } cases[] = {
-        {"copy cuts", {cut1, cut2}, {191, 164}, 355, "cut one-join.mp4"},
-        {"ffmpeg's mp4", {p1, p2}, {100, 75}, 175, "primed one-join.mp4"},
-        {"transport streams", {t1, t2}, {50, 75}, 125, "one-join.ts"},
+        {"copy cuts", {cut1, cut2}, {191, 164}, 355, "cut one-join.mp4", 0.001, false},
+        {"keyframe cuts, 30 fps",
+         keyframe30,
+         {242, 242},
+         484,
+         "keyframe 30 a-join.mp4",
+         0.001,
+         true},
+        {"keyframe cuts, 25 fps",
+         keyframe25,
+         {102, 202},
+         304,
+         "keyframe 25 a-join.mp4",
+         0.001,
+         true},
+        {"ffmpeg's mp4", {p1, p2}, {100, 75}, 175, "primed one-join.mp4", 0.05, true},
+        {"transport streams", {t1, t2}, {50, 75}, 125, "one-join.ts", 0.05, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -710,6 +925,82 @@ TEST_F(JoinE2E, StreamCopyJoinsCopyCutsPrimedFilesAndTransportStreams) {
         EXPECT_EQ(app::JobParams, "-vcodec copy -acodec copy -join");
         EXPECT_EQ(DecodedPictures(out), k.joined);
         EXPECT_LT(std::abs(SoundAheadOfPictures(out)), 0.2);
+        const double squeezed = SqueezedSound(out);
+        std::printf("%s: %.3f s of the sound squeezed\n", k.what, squeezed);
+        EXPECT_GE(squeezed, 0.0);
+        EXPECT_LT(squeezed, k.squeezed);
+        if (k.marked) {
+            int compared = 0;
+            const double apart = MarksApart(out, k.parts, &compared);
+            std::printf("%s: beeps within %.3f s of their pictures at %d points\n", k.what, apart,
+                        compared);
+            EXPECT_LT(apart, 0.01);
+            EXPECT_GE(compared, 5);
+        }
+    }
+}
+
+// Where ffmpeg's stream-copy join of MP4 parts starts to spoil hidden sound:
+// it puts each part at the end of the pictures of the one before, its hidden
+// sound just before that, in the pause the part before leaves after its
+// sound; what does not fit there it squeezes. After a keyframe cut whose
+// pause lasts 0.10 s: the next keyframe cut (four AAC frames hidden) and the
+// same pictures with sound from 0.06 s before them fit; sound from 0.1 s
+// before (five frames) and from 0.5 s before is squeezed. The decoder's
+// StartHidden tells the last two apart from the others.
+TEST_F(JoinE2E, PlainConcatCopySqueezesHiddenSoundPastATenthOfASecond) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString dir = files.path();
+    const QString source = KeyframeClip(2, false);
+    ASSERT_FALSE(source.isEmpty());
+    const QString first = PlainCopy(source, dir + "/first.mp4", "0", "4");
+    const QString next = PlainCopy(source, dir + "/next.mp4", "4", "8");
+    const QString pictures = PlainCopy(source, dir + "/pictures.mp4", "4", "8", {"-an"});
+    ASSERT_FALSE(first.isEmpty() || next.isEmpty() || pictures.isEmpty());
+    const double pause = SecondsOf(first) - ProbedEntry(first, "a:0", "duration").toDouble();
+    std::printf("the first part's pictures run on %.3f s after its sound\n", pause);
+    EXPECT_NEAR(pause, 0.10, 0.01);
+
+    const struct {
+        double early;     // the sound's lead on the pictures, seconds; < 0: the keyframe cut
+        int64_t samples;  // hidden, in whole frames
+        bool hidden;      // StartHidden
+        double squeezed;  // at least this much of the join's sound; 0: none
+    } cases[] = {
+        {-1, 4096, false, 0},
+        {0.06, 3072, false, 0},
+        {0.1, 5120, true, 0.01},
+        {0.5, 22528, true, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.early);
+        const QString part = c.early < 0
+                                 ? next
+                                 : WithEarlierSound(pictures, source, 4, 8, c.early,
+                                                    dir + QString("/early %1.mp4").arg(c.early));
+        ASSERT_FALSE(part.isEmpty());
+        media::LavDecoder decoder;
+        ASSERT_TRUE(decoder.Open(part)) << decoder.LastError().toStdString();
+        EXPECT_EQ(decoder.Facts()->Video()->hiddenAtStart, 0);
+        EXPECT_EQ(decoder.Facts()->Audio()->hiddenAtStart, c.samples);
+        EXPECT_EQ(decoder.StartHidden(), c.hidden);
+
+        const QString plain = dir + "/plain.mp4";
+        ASSERT_TRUE(PlainConcatCopy({first, part}, plain));
+        const double squeezed = SqueezedSound(plain);
+        std::printf("%s: %lld samples hidden, concat copy squeezes %.3f s of its sound\n",
+                    c.early < 0 ? "keyframe cut"
+                                : QString("sound %1 s early").arg(c.early).toUtf8().constData(),
+                    static_cast<long long>(c.samples), squeezed);
+        EXPECT_EQ(DecodedPictures(plain), 102 + 202);
+        if (c.squeezed > 0) {
+            EXPECT_GT(squeezed, c.squeezed);
+        } else {
+            EXPECT_GE(squeezed, 0.0);
+            EXPECT_LT(squeezed, 0.001);
+        }
+        ASSERT_TRUE(QFile::remove(plain));
     }
 }
 

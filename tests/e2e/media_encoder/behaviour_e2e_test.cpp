@@ -101,7 +101,10 @@ TEST_F(EncoderBehaviour, DecoderReportsTheFactsOfEachFile) {
 // gives: nothing but the AAC priming in ffmpeg's own files (B-frames delay
 // the pictures without hiding any) and in the encoder's stream-copy cuts; the
 // pictures from the keyframe before the start and a second of sound in what
-// "ffmpeg -ss S -i in -c copy" writes. Transport streams have no edit list.
+// "ffmpeg -ss S -i in -c copy" writes, and a few AAC frames and no picture
+// where S is a keyframe; the sound that a negative offset put before the
+// pictures. A stream-copy join spoils the hidden pictures and more than a
+// tenth of a second of hidden sound. Transport streams have no edit list.
 TEST_F(EncoderBehaviour, DecoderTellsWhatAnEditListHidesBeforeTheStart) {
     const QString source = Out("source.mp4");
     QByteArray log;
@@ -137,6 +140,25 @@ TEST_F(EncoderBehaviour, DecoderTellsWhatAnEditListHidesBeforeTheStart) {
                                       &log),
               0)
         << log.toStdString();
+    // Keyframes at 0, 4 and 8 s; the sound moved before the pictures by 0.06
+    // and by 0.1 s besides the priming.
+    const QString keyframeCopy = Out("keyframe copy.mp4");
+    const QString silentCopy = Out("silent copy.mp4");
+    const QString early[] = {Out("sound 0.06 s early.mp4"), Out("sound 0.1 s early.mp4")};
+    const QStringList copies[] = {
+        {"-ss", "4", "-i", source, "-c", "copy", keyframeCopy},
+        {"-ss", "5.3", "-i", source, "-an", "-c", "copy", silentCopy},
+        {"-i", source, "-itsoffset", "-0.06", "-i", source, "-map", "0:v", "-map", "1:a", "-c",
+         "copy", early[0]},
+        {"-i", source, "-itsoffset", "-0.1", "-i", source, "-map", "0:v", "-map", "1:a", "-c",
+         "copy", early[1]},
+    };
+    for (const QStringList& copy : copies) {
+        ASSERT_EQ(testsupport::RunProgram(
+                      "ffmpeg", QStringList{"-nostdin", "-loglevel", "error"} + copy, &log),
+                  0)
+            << log.toStdString();
+    }
     const Job cut = RunOne({source}, Out("cut.mp4"), "-vcodec copy -acodec copy -ss 5.3 -t 4");
     ASSERT_TRUE(cut.finished && !cut.error) << cut.message.toStdString();
     const QString ts = Clip(*dir_, "av.ts", {.seconds = 2});
@@ -144,20 +166,21 @@ TEST_F(EncoderBehaviour, DecoderTellsWhatAnEditListHidesBeforeTheStart) {
     const struct {
         QString path;
         int64_t pictures;  // hidden
-        int64_t samples;   // hidden
+        int64_t samples;   // hidden; -1: no sound
         bool hidden;       // StartHidden
     } cases[] = {
-        {source, 0, 1024, false},
-        {plainCopy, 33, 44032, true},
-        {cut.output, 0, 0, false},
-        {ts, 0, 0, false},
+        {source, 0, 1024, false},       {plainCopy, 33, 44032, true},
+        {keyframeCopy, 0, 4096, false}, {silentCopy, 33, -1, true},
+        {early[0], 0, 3072, false},     {early[1], 0, 5120, true},
+        {cut.output, 0, 0, false},      {ts, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         media::LavDecoder d;
         ASSERT_TRUE(d.Open(c.path)) << d.LastError().toStdString();
+        const media::StreamFacts* audio = d.Facts()->Audio();
         EXPECT_EQ(d.Facts()->Video()->hiddenAtStart, c.pictures);
-        EXPECT_EQ(d.Facts()->Audio()->hiddenAtStart, c.samples);
+        EXPECT_EQ(audio ? audio->hiddenAtStart : -1, c.samples);
         EXPECT_EQ(d.StartHidden(), c.hidden);
         d.Close();
         EXPECT_FALSE(d.StartHidden());
