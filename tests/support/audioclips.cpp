@@ -208,10 +208,24 @@ std::optional<FlacHeader> ReadFlacHeader(const QString& path) {
                       lines[2].trimmed().toInt(), lines[3].trimmed().toInt()};
 }
 
-QString FlacTestProblem(const QString& path) {
+QString FlacFileProblem(const QString& path, const FlacHeader& expected) {
     QByteArray out;
-    const int rc = testsupport::RunProgram("flac", {"-t", "-s", path}, &out);
-    return rc == 0 ? QString() : QString("flac -t failed (%1): %2").arg(rc).arg(out.trimmed());
+    if (const int rc = testsupport::RunProgram("flac", {"-t", "-s", path}, &out); rc != 0) {
+        return QString("flac -t failed (%1): %2").arg(rc).arg(out.trimmed());
+    }
+    const std::optional<FlacHeader> h = ReadFlacHeader(path);
+    if (!h) {
+        return "no FLAC header";
+    }
+    if (h->totalSamples != expected.totalSamples || h->bitsPerSample != expected.bitsPerSample ||
+        h->sampleRate != expected.sampleRate || h->channels != expected.channels) {
+        return QString("the header says %1 samples of %2 bits at %3 Hz in %4 channels")
+            .arg(h->totalSamples)
+            .arg(h->bitsPerSample)
+            .arg(h->sampleRate)
+            .arg(h->channels);
+    }
+    return {};
 }
 
 }  // namespace audioclips

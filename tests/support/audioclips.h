@@ -81,8 +81,9 @@ struct FlacHeader {
 };
 std::optional<FlacHeader> ReadFlacHeader(const QString& path);
 
-// Runs "flac -t": the file decodes and its sound matches the MD5 sum of its
-// header. Gives "" when it passes, else what flac said.
-QString FlacTestProblem(const QString& path);
+// What is wrong with the FLAC file at `path`: "flac -t" fails (the file does
+// not decode, or its sound does not match the MD5 sum of its header), or its
+// header says other than `expected`. Gives "" when nothing is.
+QString FlacFileProblem(const QString& path, const FlacHeader& expected);
 
 }  // namespace audioclips

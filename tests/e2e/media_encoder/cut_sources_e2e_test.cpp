@@ -436,16 +436,8 @@ TEST(EncoderCutSources, StreamCopiesOfFlacSongsAreWholeAndTrue) {
     for (size_t i = 0; i < jobs.size(); ++i) {
         const auto& c = cases[i];
         const QString& output = jobs[i].output;
-        EXPECT_EQ(audioclips::FlacTestProblem(output), "") << c.output;
-        const std::optional<audioclips::FlacHeader> header = audioclips::ReadFlacHeader(output);
-        if (!header) {
-            ADD_FAILURE() << c.output << ": no FLAC header";
-            continue;
-        }
-        EXPECT_EQ(header->totalSamples, c.samples) << c.output;
-        EXPECT_EQ(header->bitsPerSample, c.bits) << c.output;
-        EXPECT_EQ(header->sampleRate, c.rate) << c.output;
-        EXPECT_EQ(header->channels, 2) << c.output;
+        EXPECT_EQ(audioclips::FlacFileProblem(output, {c.samples, c.bits, c.rate, 2}), "")
+            << c.output;
         const QByteArray samples = Samples(output);
         EXPECT_EQ(samples.size(), c.samples * 2 * (c.bits / 8)) << c.output;
         EXPECT_TRUE(samples == Samples(c.source, c.firstSample, c.samples))

@@ -216,17 +216,10 @@ TEST(EncoderJoin, StreamCopyJoinOfFlacSongsIsWholeAndTrue) {
     for (size_t i = 0; i < jobs.size(); ++i) {
         const auto& c = cases[i];
         const QString& output = jobs[i].output;
-        EXPECT_EQ(audioclips::FlacTestProblem(output), "") << c.output;
+        EXPECT_EQ(audioclips::FlacFileProblem(output, {c.samples, c.bits, c.rate, 2}), "")
+            << c.output;
         // The check of the output judged it from the arguments: a conversion.
         EXPECT_FALSE(jobs[i].args.contains("copy")) << c.output;
-        const std::optional<audioclips::FlacHeader> header = audioclips::ReadFlacHeader(output);
-        if (!header) {
-            ADD_FAILURE() << c.output << ": no FLAC header";
-            continue;
-        }
-        EXPECT_EQ(header->totalSamples, c.samples) << c.output;
-        EXPECT_EQ(header->bitsPerSample, c.bits) << c.output;
-        EXPECT_EQ(header->sampleRate, c.rate) << c.output;
         const QByteArray joined = samples(output);
         EXPECT_EQ(joined.size(), c.samples * 2 * (c.bits / 8)) << c.output;
         EXPECT_TRUE(joined == samples(c.inputs[0]) + samples(c.inputs[1]))
