@@ -127,14 +127,15 @@ QString CheckArguments(const QStringList& args, const QString& outputPath) {
 
 // How much earlier than its start point a stream copy of `in` begins: on the
 // keyframe at or before it. Inputs without a seek index know their keyframe
-// already (FindCopyStart); in the others the demuxer seeks to it.
-double CopyLead(const dialect::Input& in, const QString& options) {
+// already (FindCopyStart); in the others the demuxer seeks to it, and it is
+// read from the file only when `lookUp` asks (0 otherwise).
+double CopyLead(const dialect::Input& in, const QString& options, bool lookUp) {
     const std::optional<double> from = dialect::CopyStartPoint(options);
     if (!from || *from <= 0 || !in.hasVideo) {
         return 0.0;
     }
     const std::optional<KeyframeTimes> key =
-        in.copyStart ? in.copyStart : CopyStartKeyframe(in.path, *from);
+        in.copyStart ? in.copyStart : (lookUp ? CopyStartKeyframe(in.path, *from) : std::nullopt);
     return key ? std::max(0.0, *from - key->presentation) : 0.0;
 }
 
@@ -464,8 +465,10 @@ void FfmpegEncoder::RunNext() {
     }
 
     totalSeconds_ = cmd.totalSeconds;
-    // Nothing is read for the lead unless the options copy from a point.
-    const double lead = task.inputs.empty() ? 0.0 : CopyLead(task.inputs.front(), task.options);
+    taskOptions_ = task.options;
+    // The lead known without reading the source; JudgeOutput looks up the rest.
+    const double lead =
+        task.inputs.empty() ? 0.0 : CopyLead(task.inputs.front(), task.options, false);
     expectation_ = ExpectationOf(task.inputs, task.options, cmd.args, task.expectedSeconds,
                                  cmd.totalSeconds, lead);
     stdout_.clear();
@@ -572,8 +575,7 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
         // The concat demuxer ends the join at a part it cannot open, yet
         // ffmpeg exits with 0: the output would lack that part and the rest.
         message = FfmpegErrorText(stderr_);
-    } else if (const OutputVerdict v = CheckOutput(tempPath_, expectation_);
-               v.fault != OutputVerdict::Fault::None) {
+    } else if (const OutputVerdict v = JudgeOutput(); v.fault != OutputVerdict::Fault::None) {
         // ffmpeg succeeded, yet what it wrote is not what was asked for.
         message = v.reason;
         lastFailure_ = FailureOf(v.fault);
@@ -583,6 +585,22 @@ void FfmpegEncoder::OnFinished(int exitCode, QProcess::ExitStatus status) {
         ok = true;
     }
     Finish(running_, ok, InUsersTerms(message, tempPath_, finalPath_, listPath_, inputs_));
+}
+
+OutputVerdict FfmpegEncoder::JudgeOutput() {
+    OutputVerdict v = CheckOutput(tempPath_, expectation_);
+    // A stream copy from a point begins on the keyframe at or before it. Where
+    // the demuxer finds that keyframe itself, it is looked up only for an
+    // output longer than asked: the look-up reads the source once more, and
+    // the copies that are not too long do not need it.
+    if (v.fault == OutputVerdict::Fault::TooLong && expectation_.copied && !inputs_.empty()) {
+        const double lead = CopyLead(inputs_.front(), taskOptions_, true);
+        if (lead > expectation_.leadSeconds) {
+            expectation_.leadSeconds = lead;
+            v = CheckOutput(tempPath_, expectation_);
+        }
+    }
+    return v;
 }
 
 void FfmpegEncoder::Finish(int index, bool ok, const QString& message) {

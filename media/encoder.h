@@ -66,6 +66,7 @@ class FfmpegEncoder : public Encoder {
     void OnStdout();
     void OnStderr();
     void OnFinished(int exitCode, QProcess::ExitStatus status);
+    OutputVerdict JudgeOutput();
     void RemoveTemporaries();
 
     QString program_;
@@ -82,6 +83,7 @@ class FfmpegEncoder : public Encoder {
     QString tempPath_;
     QString listPath_;
     double totalSeconds_ = 0.0;
+    QString taskOptions_;
     OutputExpectation expectation_;
     QByteArray stdout_;
     QByteArray stderr_;
