@@ -328,14 +328,36 @@ OutputVerdict ApartVerdict(double sound, double picture, bool copied) {
                               : QString("the source's sound and picture may be damaged"))};
 }
 
+// The lengths MeasureStreamLengths gives, taken from what the probe read
+// already where the header holds them (MP4 and QuickTime): no second reading
+// of the file. Nothing where a stream's length is not in the header.
+std::optional<StreamLengths> StoredLengths(const MediaFacts& facts) {
+    if (!LengthReadingOf(facts.formatName).header) {
+        return std::nullopt;
+    }
+    StreamLengths l;
+    for (const auto& [stream, length] :
+         {std::pair{facts.Audio(), &l.sound}, std::pair{facts.Video(), &l.picture}}) {
+        if (stream) {
+            if (stream->storedSeconds <= 0) {
+                return std::nullopt;
+            }
+            *length = stream->storedSeconds;
+        }
+    }
+    return l;
+}
+
 // Sound and picture of the output, where it has both and a picture was asked
 // for, against what the sources show themselves. The sources are measured only
 // when the output's own difference is too large for a right output anyway.
-std::optional<OutputVerdict> JudgeApart(const QString& path, const OutputExpectation& expected) {
+std::optional<OutputVerdict> JudgeApart(const QString& path, const MediaFacts& facts,
+                                        const OutputExpectation& expected) {
     if (!expected.picture) {
         return std::nullopt;
     }
-    const StreamLengths l = MeasureStreamLengths(path);
+    const std::optional<StreamLengths> stored = StoredLengths(facts);
+    const StreamLengths l = stored ? *stored : MeasureStreamLengths(path);
     if (!l.sound || !l.picture || !SoundAndPictureApart(*l.sound, *l.picture, 0.0)) {
         return std::nullopt;
     }
@@ -376,7 +398,7 @@ OutputVerdict CheckOutput(const QString& path, const OutputExpectation& expected
                     .arg(seconds, 0, 'f', 1)
                     .arg(expected.seconds, 0, 'f', 1)};
     }
-    if (std::optional<OutputVerdict> apart = JudgeApart(path, expected)) {
+    if (std::optional<OutputVerdict> apart = JudgeApart(path, *facts, expected)) {
         return *apart;
     }
     if (lengthKnown && expected.bounded &&

@@ -170,6 +170,9 @@ StreamFacts FactsOf(AVStream* st) {
     if (f.kind != StreamFacts::Kind::Other) {
         f.hiddenAtStart = HiddenAtStart(st);
     }
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+        f.storedSeconds = static_cast<double>(st->duration) * av_q2d(st->time_base);
+    }
     return f;
 }
 

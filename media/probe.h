@@ -35,6 +35,9 @@ struct StreamFacts {
     // although it is stored: whole pictures of a video stream, samples of an
     // audio stream (an encoder's priming shows here too); 0 when nothing is.
     int64_t hiddenAtStart = 0;
+    // The stream's length in seconds as the container's header gives it; 0
+    // where it gives none.
+    double storedSeconds = 0.0;
 };
 
 struct MediaFacts {

@@ -278,6 +278,15 @@ TEST_F(OutputLengthCheck, SoundAndPictureLengthsOfEachContainer) {
         if (l.picture) {
             EXPECT_NEAR(*l.picture, c.picture, 0.1);
         }
+        // MP4 keeps them in its header, where the probe reads them as well.
+        if (const QString file = c.file; file.endsWith(".mp4") || file.endsWith(".m4a")) {
+            const std::optional<MediaFacts> facts = ProbeMedia(Path(c.file), nullptr);
+            ASSERT_TRUE(facts.has_value());
+            EXPECT_NEAR(facts->Audio()->storedSeconds, c.sound, 0.1);
+            if (c.picture != kNone) {
+                EXPECT_NEAR(facts->Video()->storedSeconds, c.picture, 0.1);
+            }
+        }
     }
 }
 
