@@ -608,7 +608,7 @@ QStringList CopySource(const std::vector<Input>& inputs, bool join, const QStrin
 // first input: it has the output's first video, and no input seeks by itself.
 bool StartsOnFoundKeyframe(const std::vector<Input>& inputs, const OutputPlan& p, const Streams& s,
                            const InputReading& r) {
-    return p.copy && s.video && s.firstVideo == &inputs[0] && inputs[0].copyStart && !r.seeks;
+    return p.copy && s.video && s.firstVideo == &inputs[0] && inputs[0].startKeyframe && !r.seeks;
 }
 
 // The input of a stream copy from `key`; the length and "-t" are measured
@@ -677,7 +677,7 @@ void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const St
         cmd.listFile = ConcatList(inputs);
     }
     if (StartsOnFoundKeyframe(inputs, p, s, r)) {
-        AddKeyframeInput(*inputs[0].copyStart, join, CopySource(inputs, copyJoin, listPath), p,
+        AddKeyframeInput(*inputs[0].startKeyframe, join, CopySource(inputs, copyJoin, listPath), p,
                          cmd);
     } else {
         QStringList reading;
@@ -697,7 +697,7 @@ void AddInputs(const std::vector<Input>& inputs, const InputReading& r, const St
 }
 
 // Where a conversion of the first input starts, in seconds, when it decodes
-// from the keyframe the caller found (Input::convertStart) at or before that
+// from the keyframe the caller found (Input::startKeyframe) at or before that
 // point; nothing where ffmpeg's own seek serves: where no keyframe was found
 // (the caller looks for none in files with a seek index), where the first
 // keyframe comes after the point (any reading begins there), and where the
@@ -711,15 +711,15 @@ std::optional<double> DecodingFromFoundKeyframe(const std::vector<Input>& inputs
     constexpr double kSame = 0.001;
     const bool seeksItself =
         std::any_of(p.opts.begin(), p.opts.end(), [](const Opt& o) { return o.key == "-ss"; });
-    if (!start || !in.convertStart || s.firstVideo != &in || seeksItself ||
-        in.convertStart->presentation > *start + kSame) {
+    if (!start || !in.startKeyframe || s.firstVideo != &in || seeksItself ||
+        in.startKeyframe->presentation > *start + kSame) {
         return std::nullopt;
     }
     return start;
 }
 
 // The reading of a conversion from `start` that decodes from the keyframe at
-// or before it (Input::convertStart), with the input's own options
+// or before it (Input::startKeyframe), with the input's own options
 // (`inputOpts`, translated). In a file without a seek index ffmpeg's input
 // seek to the point lands near it, decoding begins at the next keyframe after
 // that, and the output shows that picture from its start until the sound
@@ -729,7 +729,7 @@ std::optional<double> DecodingFromFoundKeyframe(const std::vector<Input>& inputs
 // point, and its "-t" counts from there.
 QStringList ConversionFromKeyframe(const Input& in, const std::vector<Opt>& inputOpts,
                                    double start) {
-    const double seekTo = std::round(SeekAheadOf(*in.convertStart) * 1e6) / 1e6;
+    const double seekTo = std::round(SeekAheadOf(*in.startKeyframe) * 1e6) / 1e6;
     std::vector<Opt> kept;
     std::copy_if(inputOpts.begin(), inputOpts.end(), std::back_inserter(kept),
                  [](const Opt& o) { return o.key != "-ss"; });

@@ -16,10 +16,10 @@
 // fixed picture sizes, odd frame sizes, keyframe-exact stream-copy cuts).
 //
 // A stream copy of an MPEG transport or program stream (no seek index) starts
-// on the keyframe the caller found in the file (Input::copyStart), with the
+// on the keyframe the caller found in the file (Input::startKeyframe), with the
 // sound from that keyframe's time on, and MPEG-1/2 video gets its sequence
 // header before every keyframe. A conversion of such a file from a point
-// decodes from the keyframe at or before the point (Input::convertStart) and
+// decodes from the keyframe at or before the point (Input::startKeyframe) and
 // drops what comes before the point, so that it starts with the picture and
 // the sound at the point.
 //
@@ -76,15 +76,13 @@ struct Input {
     // A picture is stored with the file, such as an album's cover
     // (StreamFacts::attachedPicture); it does not count as video.
     bool hasCover = false;
-    // For an input without a seek index: the keyframe a stream copy from
-    // CopyStartPoint begins with (CopyStartKeyframe); empty when unknown.
-    std::optional<KeyframeTimes> copyStart;
-    // For an input without a seek index that a conversion reads from a point
-    // (ConversionStartPoint): the keyframe CopyStartKeyframe finds for that
-    // point, where decoding begins when it is at or before the point; empty
-    // when unknown. ffmpeg's own seek in such a file lands near the point, and
-    // decoding would begin at the next keyframe after it.
-    std::optional<KeyframeTimes> convertStart;
+    // For an input without a seek index, the keyframe CopyStartKeyframe finds
+    // for the point the job starts from: where a stream copy from
+    // CopyStartPoint begins, and where a conversion from ConversionStartPoint
+    // begins to decode when it is at or before that point (ffmpeg's own seek
+    // in such a file lands near the point, and decoding would begin at the
+    // next keyframe after it); empty when unknown.
+    std::optional<KeyframeTimes> startKeyframe;
 };
 
 struct Command {

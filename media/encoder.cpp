@@ -60,15 +60,14 @@ dialect::Input InputFrom(const QString& path, const QString& options, const Medi
 // stream copy (`options` that copy) begins, and where a conversion from the
 // input's own start begins to decode. Without a seek index the demuxer cannot
 // find that keyframe itself, so it is looked up here.
-void FindCopyStart(dialect::Input& in, const QString& options) {
-    const std::optional<double> copyFrom = dialect::CopyStartPoint(options);
-    const std::optional<double> from =
-        copyFrom ? copyFrom : dialect::ConversionStartPoint(in.options, options);
-    const std::optional<KeyframeTimes> key = from && in.hasVideo && SeeksWithoutIndex(in.formatName)
-                                                 ? CopyStartKeyframe(in.path, *from)
-                                                 : std::nullopt;
-    in.copyStart = copyFrom ? key : std::nullopt;
-    in.convertStart = copyFrom ? std::nullopt : key;
+void FindStartKeyframe(dialect::Input& in, const QString& options) {
+    std::optional<double> from = dialect::CopyStartPoint(options);
+    if (!from) {
+        from = dialect::ConversionStartPoint(in.options, options);
+    }
+    in.startKeyframe = from && in.hasVideo && SeeksWithoutIndex(in.formatName)
+                           ? CopyStartKeyframe(in.path, *from)
+                           : std::nullopt;
 }
 
 bool SameFile(const QString& a, const QString& b) {
@@ -127,7 +126,7 @@ QString CheckArguments(const QStringList& args, const QString& outputPath) {
 
 // How much earlier than its start point a stream copy of `in` begins: on the
 // keyframe at or before it. Inputs without a seek index know their keyframe
-// already (FindCopyStart); in the others the demuxer seeks to it, and it is
+// already (FindStartKeyframe); in the others the demuxer seeks to it, and it is
 // read from the file only when `lookUp` asks (0 otherwise).
 double CopyLead(const dialect::Input& in, const QString& options, bool lookUp) {
     const std::optional<double> from = dialect::CopyStartPoint(options);
@@ -135,7 +134,8 @@ double CopyLead(const dialect::Input& in, const QString& options, bool lookUp) {
         return 0.0;
     }
     const std::optional<KeyframeTimes> key =
-        in.copyStart ? in.copyStart : (lookUp ? CopyStartKeyframe(in.path, *from) : std::nullopt);
+        in.startKeyframe ? in.startKeyframe
+                         : (lookUp ? CopyStartKeyframe(in.path, *from) : std::nullopt);
     return key ? std::max(0.0, *from - key->presentation) : 0.0;
 }
 
@@ -360,7 +360,7 @@ int FfmpegEncoder::SetOutput(int task, const QString& path, const QString& optio
                         : QString("Cannot write to the folder '%1': %2")
                               .arg(folder, qt_error_string(error)));
     }
-    FindCopyStart(t->inputs.front(), options);
+    FindStartKeyframe(t->inputs.front(), options);
     const dialect::Command cmd =
         dialect::Translate(t->inputs, out.absoluteFilePath(), options, "list.ffconcat");
     QString problem = ListProblem(t->inputs, cmd);

@@ -261,8 +261,8 @@ StreamLengths MeasureStreamLengths(const QString& path) {
     }
     const FormatLengthReading how = LengthReadingOf(QString::fromUtf8(ctx->iformat->name));
     const auto header = [&](int index) -> std::optional<double> {
-        const AVStream* st = ctx->streams[index];
-        return how.header && st->duration > 0 ? SecondsOf(st, st->duration) : std::nullopt;
+        const double stored = how.header ? StoredSeconds(ctx->streams[index]) : 0.0;
+        return stored > 0 ? std::optional(stored) : std::nullopt;
     };
     StreamLengths lengths;
     if (audio >= 0) {

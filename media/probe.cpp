@@ -170,9 +170,7 @@ StreamFacts FactsOf(AVStream* st) {
     if (f.kind != StreamFacts::Kind::Other) {
         f.hiddenAtStart = HiddenAtStart(st);
     }
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
-        f.storedSeconds = static_cast<double>(st->duration) * av_q2d(st->time_base);
-    }
+    f.storedSeconds = StoredSeconds(st);
     return f;
 }
 
@@ -264,6 +262,13 @@ double LongestKeyframeGap(const QString& path) {
         longest = std::max(longest, av_q2d(tb) * static_cast<double>(lastTs - lastKey));
     }
     return longest;
+}
+
+double StoredSeconds(const AVStream* st) {
+    if (st->duration == AV_NOPTS_VALUE || st->duration <= 0) {
+        return 0.0;
+    }
+    return static_cast<double>(st->duration) * av_q2d(st->time_base);
 }
 
 const StreamFacts* MediaFacts::Stream(int index) const {

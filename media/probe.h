@@ -12,6 +12,7 @@
 #include <vector>
 
 struct AVFormatContext;
+struct AVStream;
 
 namespace media {
 
@@ -64,6 +65,10 @@ bool SeeksWithoutIndex(const QString& formatName);
 // among the first keyframes of `path` (a bounded read of packets, nothing is
 // decoded); 0 when it cannot be told.
 double LongestKeyframeGap(const QString& path);
+
+// The length in seconds of `st` as the container's header gives it
+// (StreamFacts::storedSeconds); 0 where it gives none.
+double StoredSeconds(const AVStream* st);
 
 // Facts of `path`; nothing when the file cannot be read, with the library's
 // own error text in `error`.

@@ -1,5 +1,7 @@
 #include "audioclips.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -175,8 +177,7 @@ Match FindInSource(const std::vector<float>& source, const std::vector<float>& p
     return best.likeness > -2.0 ? best : Match{};
 }
 
-std::optional<QByteArray> FlacSamples(const QString& path, qint64 skip, qint64 count,
-                                      QString* error) {
+QByteArray FlacSamples(const QString& path, qint64 skip, qint64 count) {
     QTemporaryDir dir;
     const QString raw = dir.filePath("samples.raw");
     QStringList args{"-d", "-s", "-f", "--force-raw-format", "--endian=little", "--sign=signed"};
@@ -186,8 +187,9 @@ std::optional<QByteArray> FlacSamples(const QString& path, qint64 skip, qint64 c
     if (count > 0) {
         args << QString("--until=+%1").arg(count);
     }
-    if (!RunTool("flac", args << "-o" << raw << path, error)) {
-        return std::nullopt;
+    if (QString error; !RunTool("flac", args << "-o" << raw << path, &error)) {
+        ADD_FAILURE() << "cannot decode " << path.toStdString() << ": " << error.toStdString();
+        return {};
     }
     return testsupport::FileBytes(raw);
 }

@@ -68,9 +68,9 @@ Match FindInSource(const std::vector<float>& source, const std::vector<float>& p
 
 // The samples of a FLAC file as the flac tool decodes them: interleaved,
 // little-endian, signed, of the file's own bit depth. `skip` and `count`
-// (when above 0) choose a range, in samples of one channel.
-std::optional<QByteArray> FlacSamples(const QString& path, qint64 skip = 0, qint64 count = 0,
-                                      QString* error = nullptr);
+// (when above 0) choose a range, in samples of one channel. When flac cannot
+// decode it, the running test fails and the samples are empty.
+QByteArray FlacSamples(const QString& path, qint64 skip = 0, qint64 count = 0);
 
 // What the STREAMINFO header of a FLAC file says (metaflac).
 struct FlacHeader {

@@ -357,14 +357,6 @@ TEST(EncoderCutSources, StreamCopiesOfSongsStartAtTheMark) {
     }
 }
 
-// The samples of a FLAC file, as the flac tool decodes them.
-QByteArray Samples(const QString& flac, qint64 skip = 0, qint64 count = 0) {
-    QString error;
-    const std::optional<QByteArray> samples = audioclips::FlacSamples(flac, skip, count, &error);
-    EXPECT_TRUE(samples.has_value()) << error.toStdString();
-    return samples.value_or(QByteArray());
-}
-
 // True when some sample of 24 bits uses its lowest byte: a copy cut to 16 bits
 // would lose it.
 bool UsesAll24Bits(const QByteArray& samples) {
@@ -407,7 +399,7 @@ TEST(EncoderCutSources, StreamCopiesOfFlacSongsAreWholeAndTrue) {
     const QString cd = song("cd.flac", {.seconds = 30}, {});
     const QString hires = song("hires.flac", {.seconds = 22, .sampleRate = 48000, .bits = 24}, {});
     const QString covered = song("covered.flac", {.seconds = 24}, cover);
-    ASSERT_TRUE(UsesAll24Bits(Samples(hires, 0, 48000)));
+    ASSERT_TRUE(UsesAll24Bits(audioclips::FlacSamples(hires, 0, 48000)));
 
     const struct {
         const char* output;
@@ -438,9 +430,9 @@ TEST(EncoderCutSources, StreamCopiesOfFlacSongsAreWholeAndTrue) {
         const QString& output = jobs[i].output;
         EXPECT_EQ(audioclips::FlacFileProblem(output, {c.samples, c.bits, c.rate, 2}), "")
             << c.output;
-        const QByteArray samples = Samples(output);
+        const QByteArray samples = audioclips::FlacSamples(output);
         EXPECT_EQ(samples.size(), c.samples * 2 * (c.bits / 8)) << c.output;
-        EXPECT_TRUE(samples == Samples(c.source, c.firstSample, c.samples))
+        EXPECT_TRUE(samples == audioclips::FlacSamples(c.source, c.firstSample, c.samples))
             << c.output << ": not the source's samples of the marked range";
         EXPECT_EQ(SongFactsOf(output).covers, c.covers) << c.output;
         // The check of the output judges it from the arguments: a conversion

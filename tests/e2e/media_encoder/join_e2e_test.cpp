@@ -207,12 +207,6 @@ TEST(EncoderJoin, StreamCopyJoinOfFlacSongsIsWholeAndTrue) {
         jobs.push_back(std::move(job));
     }
     RunAndExpectOutputs(jobs, {cd1, cd2, hires1, hires2}, out);
-    const auto samples = [](const QString& flac) {
-        QString error;
-        const std::optional<QByteArray> s = audioclips::FlacSamples(flac, 0, 0, &error);
-        EXPECT_TRUE(s.has_value()) << error.toStdString();
-        return s.value_or(QByteArray());
-    };
     for (size_t i = 0; i < jobs.size(); ++i) {
         const auto& c = cases[i];
         const QString& output = jobs[i].output;
@@ -220,9 +214,10 @@ TEST(EncoderJoin, StreamCopyJoinOfFlacSongsIsWholeAndTrue) {
             << c.output;
         // The check of the output judged it from the arguments: a conversion.
         EXPECT_FALSE(jobs[i].args.contains("copy")) << c.output;
-        const QByteArray joined = samples(output);
+        const QByteArray joined = audioclips::FlacSamples(output);
         EXPECT_EQ(joined.size(), c.samples * 2 * (c.bits / 8)) << c.output;
-        EXPECT_TRUE(joined == samples(c.inputs[0]) + samples(c.inputs[1]))
+        EXPECT_TRUE(joined ==
+                    audioclips::FlacSamples(c.inputs[0]) + audioclips::FlacSamples(c.inputs[1]))
             << c.output << ": not the songs' samples one after another";
     }
 }

@@ -506,7 +506,7 @@ TEST(DialectTranslate, StreamCopyWithoutSeekIndexStartsOnTheKeyframeFound) {
     Input later = ts;  // a part that starts inside a group of pictures
     const QString cut = "-vcodec copy -acodec copy -ss 3.6 -t 4.8";
     const auto at = [](Input in, double shown, double decoded) {
-        in.copyStart = media::KeyframeTimes{shown, decoded};
+        in.startKeyframe = media::KeyframeTimes{shown, decoded};
         return in;
     };
     const struct {
@@ -642,7 +642,7 @@ TEST(DialectTranslate, ConversionWithoutSeekIndexDecodesFromTheKeyframeFound) {
     avi.formatName = "avi";
     const Input song = Clip("/src/g.m4a", 0, 0, true, 8.0);
     const auto at = [](Input in, double shown, double decoded) {
-        in.convertStart = media::KeyframeTimes{shown, decoded};
+        in.startKeyframe = media::KeyframeTimes{shown, decoded};
         return in;
     };
     const QString mp4Options = "-r 29.97 -vb 512k -ab 128k -ar 44100 -s 320x240 -TimeLength 3.2";
